@@ -1,0 +1,50 @@
+#include "shell/bootstrap.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/shipped_data.h"
+#include "templates/shipped_templates.h"
+
+namespace shell {
+
+bool prepareDataFolder(const QString& runPath, QString* error) {
+    store::DataFolder::setRunPath(runPath);
+    const QString root = store::DataFolder::runPath();
+    for (const QString& sub : {QStringLiteral("Data"), QStringLiteral("Image"),
+                               QStringLiteral("Temp/CheckIni")}) {
+        if (!QDir().mkpath(root + sub)) {
+            if (error) *error = QStringLiteral("无法创建文件夹：%1").arg(root + sub);
+            return false;
+        }
+    }
+    const QString imageDir = store::DataFolder::imageDir();
+    const QString mainDb = store::DataFolder::mainDatabase();
+    if (!QFileInfo::exists(mainDb)) {
+        const bool ok = store::createDatabaseFile(
+            mainDb, store::mainTables(),
+            [&](QSqlDatabase db, QString* why) {
+                return store::seedShippedData(db, why) &&
+                       templates::seedShippedTemplates(db, imageDir, why);
+            },
+            error);
+        if (!ok) return false;
+    } else {
+        // An existing database: make sure it opens and has every table and
+        // column this release uses.
+        store::Database db;
+        if (!db.open(mainDb, error)) return false;
+        if (!store::ensureSchema(db.db(), store::mainTables(), error)) return false;
+    }
+    const QString templateDb = store::DataFolder::templateDatabase();
+    if (!QFileInfo::exists(templateDb)) {
+        if (!store::createDatabaseFile(templateDb, store::templateTables(), nullptr, error))
+            return false;
+    }
+    return store::writeShippedPictures(imageDir, error);
+}
+
+}  // namespace shell

@@ -1,0 +1,80 @@
+#include "shell/cli.h"
+
+#include <QCoreApplication>
+#include <functional>
+#include <map>
+
+#include "shell/bootstrap.h"
+#include "store/data_folder.h"
+
+namespace shell {
+
+namespace {
+
+using Command = std::function<int(QStringList args, QTextStream& out, QTextStream& err)>;
+
+int cmdInit(QStringList args, QTextStream& out, QTextStream& err) {
+    const QString dir = takeDataDirOption(args);
+    if (!args.isEmpty()) {
+        err << "billprint init: unexpected argument: " << args.first() << "\n";
+        return 2;
+    }
+    const QString runPath = store::DataFolder::resolve(dir);
+    QString why;
+    if (!prepareDataFolder(runPath, &why)) {
+        err << "billprint init: " << why << "\n";
+        return 1;
+    }
+    out << "data folder ready: " << store::DataFolder::runPath() << "\n";
+    return 0;
+}
+
+const std::map<QString, Command>& commands() {
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("init"), cmdInit},
+    };
+    return table;
+}
+
+}  // namespace
+
+QString takeDataDirOption(QStringList& args) {
+    QString dir;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--data-dir") && i + 1 < args.size()) {
+            dir = args[i + 1];
+            args.remove(i, 2);
+            --i;
+        } else if (args[i].startsWith(QLatin1String("--data-dir="))) {
+            dir = args[i].mid(11);
+            args.remove(i);
+            --i;
+        }
+    }
+    return dir;
+}
+
+std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
+    QStringList args = argsIn;
+    if (args.isEmpty()) return std::nullopt;
+    if (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v")) {
+        out << "billprint " << QCoreApplication::applicationVersion() << "\n";
+        return 0;
+    }
+    if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        out << "usage: billprint [--data-dir DIR]            start the program\n"
+               "       billprint init [--data-dir DIR]       create the data folder and database\n"
+               "       billprint --version\n";
+        return 0;
+    }
+    const auto it = commands().find(args.first());
+    if (it == commands().end()) {
+        if (args.first().startsWith(QLatin1String("--data-dir"))) return std::nullopt;
+        err << "billprint: unknown command: " << args.first() << " (see billprint --help)\n";
+        return 2;
+    }
+    args.removeFirst();
+    return it->second(args, out, err);
+}
+
+}  // namespace shell

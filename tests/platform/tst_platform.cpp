@@ -1,0 +1,100 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/gbk.h"
+#include "platform/ini_file.h"
+
+using platform::IniFile;
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void iniRoundTrip_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("快递单");
+        QTest::newRow("equals and bracket") << QStringLiteral("a=b=[c]");
+        QTest::newRow("line breaks") << QStringLiteral("第一行\r\n第二行\n");
+        QTest::newRow("quotes") << QStringLiteral("\"quoted\"");
+        QTest::newRow("backslash path") << QStringLiteral("C:\\new\\data");
+        QTest::newRow("edge spaces") << QStringLiteral("  padded  ");
+        QTest::newRow("empty") << QString();
+    }
+    void iniRoundTrip() {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        {
+            IniFile ini(path);
+            QVERIFY(ini.writeString(QStringLiteral("Config"), QStringLiteral("Key"), value));
+        }
+        // A second reader sees the value without any explicit flush.
+        IniFile again(path);
+        QCOMPARE(again.readString(QStringLiteral("config"), QStringLiteral("KEY"), QStringLiteral("x")),
+                 value);
+    }
+
+    void iniCaseAndUnknownLinesKept() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("garbage line without equals\n[Fm_Main]\nToolBarMain=1\nToolBarMain=0\n; note\n"
+                "[fm_main]\nOther=5\n");
+        f.close();
+        IniFile ini(path);
+        // First of duplicate keys wins; repeated section merges into the first.
+        QCOMPARE(ini.readString(QStringLiteral("FM_MAIN"), QStringLiteral("TOOLBARMAIN")), QStringLiteral("1"));
+        QCOMPARE(ini.readInteger(QStringLiteral("FM_MAIN"), QStringLiteral("other"), 0), 5);
+        QVERIFY(ini.writeString(QStringLiteral("FM_MAIN"), QStringLiteral("TOOLBARMAIN"), QStringLiteral("0")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY(text.contains(QStringLiteral("garbage line without equals")));
+        QVERIFY(text.contains(QStringLiteral("; note")));
+        QVERIFY(text.contains(QStringLiteral("[Fm_Main]")));  // case as first written
+        QVERIFY(text.contains(QStringLiteral("ToolBarMain=0")));
+        QCOMPARE(ini.sections().size(), 1);
+    }
+
+    void iniReadsLegacyGbk() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(platform::toGbk(QStringLiteral("[快递单]\n名称=顺丰速运\n")));
+        f.close();
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("快递单"), QStringLiteral("名称")), QStringLiteral("顺丰速运"));
+    }
+
+    void iniMissingFileGivesDefaults() {
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("none.ini")));
+        QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(ini.readInteger(QStringLiteral("a"), QStringLiteral("b"), 7), 7);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("none.ini"))));
+    }
+
+    void gbkLengths_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("ascii") << QStringLiteral("abc") << 3 << 2 << QStringLiteral("ab");
+        QTest::newRow("mixed") << QStringLiteral("a快递b") << 6 << 4 << QStringLiteral("a快");
+        QTest::newRow("no half char") << QStringLiteral("快递") << 4 << 3 << QStringLiteral("快");
+        QTest::newRow("empty") << QString() << 0 << 5 << QString();
+    }
+    void gbkLengths() {
+        QFETCH(QString, text);
+        QFETCH(int, bytes);
+        QFETCH(int, cut);
+        QFETCH(QString, left);
+        QCOMPARE(platform::gbkByteLength(text), bytes);
+        QCOMPARE(platform::gbkLeft(text, cut), left);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

@@ -1,0 +1,122 @@
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+#include "shell/bootstrap.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "support/data_folder_fixture.h"
+
+namespace {
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+}  // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshFolderHasEveryTableAndColumn() {
+        testsupport::DataFolderFixture fx;
+        QVERIFY2(fx.ok(), qPrintable(fx.error()));
+        store::Database db;
+        QVERIFY(db.open(fx.path() + QStringLiteral("Data/EPData.ini")));
+        for (const auto& t : store::mainTables()) {
+            const QStringList have = store::tableColumns(db.db(), t.name);
+            for (const auto& c : t.columns)
+                QVERIFY2(have.contains(c.name), qPrintable(t.name + u'.' + c.name));
+        }
+        store::Database tdb;
+        QVERIFY(tdb.open(fx.path() + QStringLiteral("Data/Template.a01")));
+        QVERIFY(store::tableColumns(tdb.db(), QStringLiteral("_CKTypeTable")).contains(QStringLiteral("Img_Bytes")));
+        QVERIFY(store::tableColumns(tdb.db(), QStringLiteral("_Config")).contains(QStringLiteral("DMValue")));
+        QVERIFY(QFileInfo(fx.path() + QStringLiteral("Temp/CheckIni")).isDir());
+    }
+
+    void namesCompareWithoutCase() {
+        testsupport::DataFolderFixture fx;
+        QVERIFY(fx.ok());
+        store::Database db;
+        QVERIFY(db.open(fx.path() + QStringLiteral("Data/EPData.ini")));
+        QSqlQuery q(db.db());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO NameDict(CheckTypeName, CtlName) VALUES('快递单','ZDSKR')")));
+        QVERIFY(q.prepare(QStringLiteral("SELECT count(*) FROM NameDict WHERE CtlName = ?")));
+        q.addBindValue(QStringLiteral("zdskr"));
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    void secondStartLeavesDatabaseAlone() {
+        testsupport::DataFolderFixture fx;
+        QVERIFY(fx.ok());
+        const QString file = fx.path() + QStringLiteral("Data/EPData.ini");
+        {
+            store::Database db;
+            QVERIFY(db.open(file));
+            QSqlQuery q(db.db());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO configtable(cname, cvalue) VALUES('mine','kept')")));
+        }
+        QString why;
+        QVERIFY2(shell::prepareDataFolder(fx.path(), &why), qPrintable(why));
+        store::Database db;
+        QVERIFY(db.open(file));
+        QSqlQuery q(db.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT cvalue FROM configtable WHERE cname='mine'")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("kept"));
+    }
+
+    void badDatabaseFileIsReportedAndUntouched_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("text file") << QByteArray("this is not a database\n");
+        QTest::newRow("truncated header") << QByteArray("SQLite format 3\0garbage", 23);
+    }
+    void badDatabaseFileIsReportedAndUntouched() {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Data"))));
+        const QString file = dir.filePath(QStringLiteral("Data/EPData.ini"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const QByteArray before = fileHash(file);
+        QString why;
+        QVERIFY(!shell::prepareDataFolder(dir.path(), &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(fileHash(file), before);
+    }
+
+    void readOnlyFolderIsReported() {
+        if (geteuid() == 0) QSKIP("root writes everywhere");
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        QString why;
+        QVERIFY(!shell::prepareDataFolder(dir.path(), &why));
+        QVERIFY(!why.isEmpty());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void plainFileNames_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("plain") << QStringLiteral("kdd.jpg") << QStringLiteral("kdd.jpg");
+        QTest::newRow("windows path") << QStringLiteral("..\\..\\evil.jpg") << QStringLiteral("evil.jpg");
+        QTest::newRow("unix path") << QStringLiteral("/etc/passwd") << QStringLiteral("passwd");
+        QTest::newRow("dots") << QStringLiteral("..") << QString();
+    }
+    void plainFileNames() {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(store::DataFolder::plainFileName(in), out);
+    }
+};
+
+QTEST_MAIN(TestStore)
+#include "tst_store.moc"
