@@ -19,10 +19,11 @@ QSettings registry() {
 }
 }  // namespace
 
-void writeRegistryValue(const QString& name, const QString& value) {
+bool writeRegistryValue(const QString& name, const QString& value) {
     QSettings s = registry();
     s.setValue(QStringLiteral("QLJY_SJFP/") + name, value);
     s.sync();
+    return s.status() == QSettings::NoError;
 }
 
 QString readRegistryValue(const QString& name) {

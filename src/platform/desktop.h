@@ -11,8 +11,9 @@ bool openDocument(const QString& path);
 bool openUrl(const QUrl& url);
 
 // Registry values of the program (HKEY_CURRENT_USER\software\Qinglan\Jianyi\QLJY_SJFP),
-// kept in the user's settings store.
-void writeRegistryValue(const QString& name, const QString& value);
+// kept in the user's settings store. write gives false when the store
+// could not be written.
+bool writeRegistryValue(const QString& name, const QString& value);
 QString readRegistryValue(const QString& name);
 
 }  // namespace platform

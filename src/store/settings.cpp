@@ -11,7 +11,7 @@ Settings::Settings(Database& db, const QString& runPath) : db_(db), runPath_(run
 
 QString Settings::getConfigByname(const QString& name) const {
     QSqlQuery q(db_.db());
-    if (!q.prepare(QStringLiteral("SELECT cvalue FROM configtable WHERE trim(cname) = ?"))) return {};
+    if (!q.prepare(QStringLiteral("SELECT cvalue FROM configtable WHERE trim(cname) = ? COLLATE NOCASE"))) return {};
     q.addBindValue(name);
     if (!q.exec() || !q.next()) return {};
     return q.value(0).toString();
@@ -19,8 +19,9 @@ QString Settings::getConfigByname(const QString& name) const {
 
 bool Settings::setConfigByname(const QString& name, const QString& value, QString* error) {
     QSqlQuery q(db_.db());
-    // Exact name, no trimming: a stored name with a stray space is a different row.
-    if (!q.prepare(QStringLiteral("UPDATE configtable SET cvalue = ? WHERE cname = ? COLLATE BINARY"))) {
+    // No trimming: a stored name with a stray space is a different row.
+    // Letter case does not count, as everywhere with option names.
+    if (!q.prepare(QStringLiteral("UPDATE configtable SET cvalue = ? WHERE cname = ? COLLATE NOCASE"))) {
         if (error) *error = q.lastError().text();
         return false;
     }
@@ -50,6 +51,10 @@ bool Settings::isOn(const QString& value) {
 
 bool Settings::getBoolOption(const QString& name) const { return isOn(getConfigByname(name)); }
 
+bool Settings::setBoolOption(const QString& name, bool on, QString* error) {
+    return setConfigByname(name, on ? QStringLiteral("yes") : QStringLiteral("no"), error);
+}
+
 QString Settings::getINIConfigByname(const QString& key) const {
     return const_cast<Settings*>(this)->userIni().readString(QStringLiteral("Config"), key);
 }
@@ -68,14 +73,16 @@ platform::IniFile& Settings::debugIni() {
     return *debug_;
 }
 
+// Every write is already on disk; a rewrite from the old handle would undo
+// what others wrote since. Dropping it first saves only a pending batch.
 platform::IniFile& Settings::OpenUserIniFile() {
-    if (user_) user_->flush();
+    user_.reset();
     user_ = std::make_unique<platform::IniFile>(runPath_ + QStringLiteral("Config.ini"));
     return *user_;
 }
 
 platform::IniFile& Settings::OpenDebugInif() {
-    if (debug_) debug_->flush();
+    debug_.reset();
     debug_ = std::make_unique<platform::IniFile>(runPath_ + QStringLiteral("Debug.ini"));
     return *debug_;
 }

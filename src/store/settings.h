@@ -24,6 +24,8 @@ public:
     // "1" or "yes" are on; anything else, also a missing row, is off.
     bool getBoolOption(const QString& name) const;
     static bool isOn(const QString& value);
+    // Writes "yes" or "no".
+    bool setBoolOption(const QString& name, bool on, QString* error = nullptr);
 
     // Config.ini, section "Config".
     QString getINIConfigByname(const QString& key) const;
