@@ -1,0 +1,106 @@
+#include "printing/pdf_target.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+
+namespace printing {
+
+PdfTarget::PdfTarget(const QString& fileName, int dpi) : fileName_(fileName), dpi_(dpi) {}
+
+PdfTarget::~PdfTarget() { discard(); }
+
+bool PdfTarget::selectPrinter(const QString& name) {
+    return name.compare(printerName(), Qt::CaseInsensitive) == 0;
+}
+
+bool PdfTarget::setOrientation(PageOrientation orientation, QString*) {
+    orientation_ = orientation;
+    return true;
+}
+
+bool PdfTarget::setCopies(int copies, QString* error) {
+    if (copies < 1) {
+        if (error) *error = QStringLiteral("copies must be at least 1");
+        return false;
+    }
+    copies_ = copies;
+    return true;
+}
+
+void PdfTarget::setTemplatePaper(int widthTenths, int heightTenths) {
+    paperW_ = widthTenths < 1 ? 2300 : widthTenths;
+    paperH_ = heightTenths < 1 ? 1270 : heightTenths;
+}
+
+bool PdfTarget::beginDocument(QString* error) {
+    discard();
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        discard();
+        return false;
+    };
+    const QFileInfo info(fileName_);
+    if (!QDir().mkpath(info.absolutePath())) return fail(QStringLiteral("cannot create the folder of ") + fileName_);
+    file_ = std::make_unique<QSaveFile>(fileName_);
+    if (!file_->open(QIODevice::WriteOnly)) return fail(file_->errorString());
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_->setResolution(dpi_);
+    writer_->setTitle(title_);
+    writer_->setCreator(QStringLiteral("billprint"));
+    // The page is drawn paperW_ wide and paperH_ high in either orientation;
+    // a landscape page is defined upright and turned.
+    const bool landscape = orientation_ == PageOrientation::Landscape;
+    const QSizeF upright = landscape ? QSizeF(paperH_ / 10.0, paperW_ / 10.0)
+                                     : QSizeF(paperW_ / 10.0, paperH_ / 10.0);
+    const QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                             QPageLayout::Millimeter);
+    if (!writer_->setPageLayout(layout)) return fail(QStringLiteral("the PDF writer refused the page size"));
+    if (!painter_.begin(writer_.get())) return fail(QStringLiteral("cannot start the PDF document"));
+    printing_ = true;
+    pages_ = 1;
+    return true;
+}
+
+bool PdfTarget::newPage(QString* error) {
+    if (!printing_ || !writer_->newPage()) {
+        if (error) *error = QStringLiteral("no PDF document is open");
+        return false;
+    }
+    ++pages_;
+    return true;
+}
+
+bool PdfTarget::endDocument(QString* error) {
+    if (!printing_) {
+        if (error) *error = QStringLiteral("no PDF document is open");
+        return false;
+    }
+    printing_ = false;
+    const bool painted = painter_.end();
+    writer_.reset();
+    if (!painted || !file_->commit()) {
+        if (error) *error = painted ? file_->errorString() : QStringLiteral("the PDF document could not be finished");
+        discard();
+        return false;
+    }
+    file_.reset();
+    return true;
+}
+
+void PdfTarget::abortDocument() { discard(); }
+
+void PdfTarget::discard() {
+    printing_ = false;
+    if (painter_.isActive()) painter_.end();
+    writer_.reset();
+    if (file_) {
+        file_->cancelWriting();
+        file_.reset();
+    }
+}
+
+}  // namespace printing
