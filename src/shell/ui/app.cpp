@@ -1,11 +1,12 @@
 #include "shell/app.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include "shell/bootstrap.h"
 #include "shell/cli.h"
+#include "shell/ui/tfm_boot.h"
+#include "shell/ui/tfm_main.h"
 #include "store/data_folder.h"
 
 namespace shell {
@@ -18,10 +19,22 @@ int runApplication(QApplication& app) {
         QMessageBox::critical(nullptr, QStringLiteral("错误"), QStringLiteral("程序加载错误：") + why);
         return 1;
     }
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("billprint"));
-    w.resize(1024, 720);
-    w.show();
+    const QString runPath = store::DataFolder::runPath();
+
+    Tfm_Main main(runPath);
+    main.showMaximized();
+    // The program starts with the receipt window open, once that window exists.
+    main.openBillWindow(QStringLiteral("m_new_Receipts"));
+    app.processEvents();
+    // Start-up timing (bench/startup): the main window has been shown.
+    if (qEnvironmentVariableIsSet("BILLPRINT_EXIT_AFTER_SHOW")) return 0;
+    if (main.terminateRequested()) return 0;
+
+    {
+        Tfm_Boot boot(runPath + QStringLiteral("Image/Sys_boot.jpg"));
+        boot.showForAMoment();
+    }
+    if (main.terminateRequested()) return 0;
     return app.exec();
 }
 

@@ -1,0 +1,625 @@
+#include "shell/ui/tfm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/desktop.h"
+#include "platform/message_sink.h"
+#include "platform/ui/message_box_sink.h"
+#include "shell/ui/about_window.h"
+#include "shell/ui/background_mdi_area.h"
+#include "store/data_folder.h"
+
+namespace shell {
+
+namespace {
+
+const char* const kFirstUseGuide =
+    "第一次使用，请按以下三步完成设置：\n"
+    "\n"
+    "第一步：调整打印机的进纸挡板。把票据打印机左侧的进纸挡板固定在一个位置（例如 15 毫米处），"
+    "以后每次放纸都靠齐这个位置，只需设置一次。\n"
+    "\n"
+    "第二步：校准模板的整体偏移。打开要用的票据，填好后打印一张到空白纸或作废票据上，与预印票据对照；"
+    "在“打印设置 → 打印整体偏移调整”中调整右移和下移（常见针式打印机纵向进纸时，一般为右移 -160、下移 0），"
+    "每点一次箭头按钮移动 1 毫米，调好后按“保存整体设置”。\n"
+    "\n"
+    "第三步：绑定票据打印机。在“打印设置 → 锁定/匹配票据打印机”中选择专门打印票据的打印机，"
+    "以后打印票据总是送到这台打印机。\n"
+    "\n"
+    "使用小技巧：\n"
+    "1、每种票据可以有多个模板，在“系统管理 → 票据模板管理”中设置默认模板和常用模板。\n"
+    "2、常用的单位和客户保存在“单位及客户资料管理”中，填单时直接选取，不必重复输入。\n"
+    "3、下拉框中的常用内容（备注、物品内容、计量单位等）可在“字典管理设置”中维护。\n"
+    "4、金额输入数字后会自动转换为中文大写，并按位填入金额格。\n"
+    "5、每张保存过的票据都可以在“历史开票管理”中查找、重新打印或作废。\n"
+    "\n"
+    "【双击我关闭本提示】";
+
+QString sectionOf(const QObject* o) { return o->objectName().toUpper(); }
+
+}  // namespace
+
+Tfm_Main::Tfm_Main(const QString& runPath, platform::MessageSink* sink, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("fm_Main"));
+    if (!sink) {
+        ownSink_ = std::make_unique<platform::MessageBoxSink>(this);
+        sink = ownSink_.get();
+    }
+    QString dbError;
+    const QString root = runPath.endsWith(u'/') ? runPath : runPath + u'/';
+    const bool opened = db_.open(root + QStringLiteral("Data/EPData.ini"), &dbError);
+    settings_ = std::make_unique<store::Settings>(db_, root);
+    core_ = std::make_unique<MainWindowCore>(db_, *settings_, *sink);
+    lookups_ = std::make_unique<contacts::Lookups>(db_);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mdi_ = new BackgroundMdiArea(central);
+    mdi_->setObjectName(QStringLiteral("Image1"));
+    layout->addWidget(mdi_);
+    setCentralWidget(central);
+
+    buildMenu();
+    buildToolBar();
+    buildPopupMenu();
+    buildStatusBar();
+    buildMemo();
+    wireWindows();
+
+    if (!opened) {
+        loadError_ = dbError;
+        core_->messages().error(QStringLiteral("程序加载错误：") + dbError, QStringLiteral("错误"));
+    }
+    FormCreate();
+
+    clock_ = new QTimer(this);
+    clock_->setObjectName(QStringLiteral("TimerSystem"));
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &Tfm_Main::TimerSystemTimer);
+    clock_->start();
+}
+
+Tfm_Main::~Tfm_Main() {
+    // Child windows may still use the services while they go.
+    delete mdi_;
+    mdi_ = nullptr;
+}
+
+QMdiArea* Tfm_Main::mdiArea() const { return mdi_; }
+
+// ---------------------------------------------------------------- building
+
+QAction* Tfm_Main::addCommand(QMenu* menu, const char* name, const QString& caption, bool enabled) {
+    auto* a = new QAction(caption, menu);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setEnabled(enabled);
+    menu->addAction(a);
+    return a;
+}
+
+QMenu* Tfm_Main::addSubMenu(QMenu* parent, const char* name, const QString& caption) {
+    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(QString::fromLatin1(name));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+QAction* Tfm_Main::forwarder(QObject* owner, const char* name, const QString& caption, const QString& target) {
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    QAction* t = menuAction(target);
+    Q_ASSERT(t);
+    a->setEnabled(t->isEnabled());
+    connect(a, &QAction::triggered, t, [t] { t->trigger(); });
+    connect(t, &QAction::changed, a, [a, t] { a->setEnabled(t->isEnabled()); });
+    return a;
+}
+
+void Tfm_Main::buildMenu() {
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* newCheck = addSubMenu(nullptr, "nNewCheck", QStringLiteral("新票据填开(&F)"));
+    QMenu* bank = addSubMenu(newCheck, "nBankCheck", QStringLiteral("填开新票据"));
+    addCommand(bank, "m_new_Receipts", QStringLiteral("普通发票收据"));
+    addCommand(bank, "m_new_IVIntel", QStringLiteral("国际货运发票"))->setVisible(false);
+    addCommand(bank, "m_new_CKSP", QStringLiteral("出口商品发票"))->setVisible(false);
+    addCommand(bank, "m_new_zp", QStringLiteral("支票"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    addCommand(bank, "m_new_jzd", QStringLiteral("进账单"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    addCommand(bank, "m_new_dhd", QStringLiteral("电汇单"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    addCommand(bank, "m_new_JKD", QStringLiteral("现金缴款单"));
+    addCommand(bank, "m_new_cdhp", QStringLiteral("承兑汇票"));
+    addCommand(bank, "m_new_JWH", QStringLiteral("境外汇款申请"));
+    addCommand(bank, "m_new_Def", QStringLiteral("定制单"));
+    bank->addSeparator();
+    addCommand(bank, "m_new_kdd", QStringLiteral("填写快递单"));
+    QMenu* other = addSubMenu(bank, "N43", QStringLiteral("其他定制票据"));
+    const char* const customBills[] = {"海运业发票", "增值税发票", "国地税发票", "其他发票",
+                                       "送货单",     "销售单",     "珠宝质保单", "单位收付款单"};
+    int n = 0;
+    for (const char* c : customBills) {
+        auto* a = new QAction(QString::fromUtf8(c), other);
+        a->setObjectName(QStringLiteral("N43_%1").arg(++n));
+        a->setEnabled(false);
+        other->addAction(a);
+    }
+    newCheck->addSeparator();
+    connect(addCommand(newCheck, "m_CloseALL", QStringLiteral("关闭所有填开单据"), true), &QAction::triggered, this,
+            [this] { mdi_->closeAllSubWindows(); });
+
+    QMenu* history = addSubMenu(nullptr, "S1", QStringLiteral("历史开票管理(&S)"));
+    addCommand(history, "mReceiptSearch", QStringLiteral("收据及发票管理"));
+    addCommand(history, "mIVIntelSearch", QStringLiteral("国际货运发票管理"))->setVisible(false);
+    addCommand(history, "mIVCKSPSearch", QStringLiteral("出口商品发票管理"))->setVisible(false);
+    addCommand(history, "mKDDSearch", QStringLiteral("快递单管理"));
+    const std::pair<const char*, const char*> chequeHistory[] = {
+        {"mZPSearch", "支票管理"},         {"mDHDSearch", "电汇单管理"},       {"mCDHPSearch", "承兑汇票管理"},
+        {"mJWHSearch", "境外汇款申请管理"}, {"mJKDSearch", "现金缴款单管理"}, {"mJZDSearch", "进账单管理"}};
+    for (const auto& [name, caption] : chequeHistory)
+        addCommand(history, name, QString::fromUtf8(caption))->setVisible(false);
+
+    QMenu* system = addSubMenu(nullptr, "N12", QStringLiteral("系统管理(&M)"));
+    addCommand(system, "PersonalInfoManage", QStringLiteral("单位及客户资料管理(&K) "));
+    addCommand(system, "mGoodMng", QStringLiteral("商品管理"));
+    system->addSeparator();
+    addCommand(system, "nImpExp", QStringLiteral("票据模板导入"));
+    addCommand(system, "nTempManage", QStringLiteral("票据模板管理（默认、显示、隐藏）"));
+    addCommand(system, "nDesign", QStringLiteral("设计模式（票据模板界面及打印效果调整）"));
+    system->addSeparator();
+    addCommand(system, "BaseSet", QStringLiteral("字典管理设置(&N) 用途、始发站等"));
+    addCommand(system, "N21", QStringLiteral("币种设置"));
+    addCommand(system, "MenuSsSet", QStringLiteral("省市代码设置(&O)"));
+    addCommand(system, "N23", QStringLiteral("用户管理"));
+    system->addSeparator();
+    QMenu* config = addSubMenu(system, "mItem_config", QStringLiteral("系统选项(&Y)"));
+    const std::pair<const char*, QString> toggles[] = {
+        {"mPopPrint", QStringLiteral("打印前弹出打印机配置窗口")},
+        {"mNeedLogin", QStringLiteral("进入系统需要密码验证")},
+        {"mSystemBackImage", QStringLiteral("启用系统背景图")},
+        {"mUseDefaultCPR", QStringLiteral("启用默认出票人")}};
+    for (const auto& [name, caption] : toggles) addCommand(config, name, caption, true)->setCheckable(true);
+    connect(menuAction(QStringLiteral("mPopPrint")), &QAction::triggered, this,
+            [this] { toggleOptionItem(menuAction(QStringLiteral("mPopPrint")), options::PopPrinterSetup); });
+    connect(menuAction(QStringLiteral("mNeedLogin")), &QAction::triggered, this,
+            [this] { toggleOptionItem(menuAction(QStringLiteral("mNeedLogin")), options::NeedLogin); });
+    connect(menuAction(QStringLiteral("mUseDefaultCPR")), &QAction::triggered, this,
+            [this] { toggleOptionItem(menuAction(QStringLiteral("mUseDefaultCPR")), options::UseDefaultDrawer); });
+    connect(menuAction(QStringLiteral("mSystemBackImage")), &QAction::triggered, this,
+            &Tfm_Main::mSystemBackImageClick);
+
+    QMenu* print = addSubMenu(nullptr, "C1", QStringLiteral("打印设置(&P)"));
+    addCommand(print, "mTemplateProperty", QStringLiteral("打印整体偏移调整(&M)"));
+    addCommand(print, "mLockPrinter", QStringLiteral("锁定/匹配票据打印机"));
+    connect(addCommand(print, "PrinterConfig", QStringLiteral("打印机设置 (&C)"), true), &QAction::triggered, this,
+            &Tfm_Main::PrinterConfigClick);
+    connect(addCommand(print, "N8", QStringLiteral("添加打印机纸张规格")), &QAction::triggered, this,
+            [this] { openVendorPage(QStringLiteral("/kdd/help/paperset.htm?")); });
+
+    QMenu* tools = addSubMenu(nullptr, "N16", QStringLiteral("工具(&T)"));
+    connect(addCommand(tools, "updates", QStringLiteral("  在线升级")), &QAction::triggered, this,
+            [this] { openVendorPage(QStringLiteral("/update/up.asp?a=1")); });
+    connect(addCommand(tools, "mResetTemps", QStringLiteral("  清除软件缓存文件"), true), &QAction::triggered, this,
+            &Tfm_Main::mResetTempsClick);
+    connect(addCommand(tools, "N1", QStringLiteral("  修复压缩数据库"), true), &QAction::triggered, this,
+            [this] { core_->messages().inform(QStringLiteral("正在建设!"), QStringLiteral("提示")); });
+    connect(addCommand(tools, "mLockDeskTop", QStringLiteral("  锁定电脑屏幕"), true), &QAction::triggered, this,
+            &Tfm_Main::lockScreen);
+    // There is no online side panel to show or hide.
+    addCommand(tools, "N10", QStringLiteral("  显示\\隐藏在线中心"));
+    connect(addCommand(tools, "N7", QStringLiteral("  邮政编码查询")), &QAction::triggered, this,
+            [this] { openVendorPage(QStringLiteral("/help/postcode.asp?")); });
+    connect(addCommand(tools, "CallCounter", QStringLiteral("  计算器 (&U)"), true), &QAction::triggered, this,
+            &Tfm_Main::startCalculator);
+    tools->addSeparator();
+    connect(addCommand(tools, "nHiddenOrShowBar", QStringLiteral("显示/隐藏工具栏(&L)"), true), &QAction::triggered,
+            this, &Tfm_Main::nHiddenOrShowBarClick);
+
+    QMenu* help = addSubMenu(nullptr, "H1", QStringLiteral("帮 助(&H)"));
+    addCommand(help, "N9281", QStringLiteral("  升级到9.28"))->setVisible(false);
+    connect(addCommand(help, "AboutSystem", QStringLiteral("  关于 (&A)"), true), &QAction::triggered, this,
+            &Tfm_Main::showAbout);
+    QAction* helpPage = addCommand(help, "SystemHelp", QStringLiteral("  帮助 (&H)"));
+    helpPage->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(helpPage, &QAction::triggered, this, [this] { openVendorPage(QStringLiteral("/help.asp?rail=kdd")); });
+    help->addSeparator();
+    connect(addCommand(help, "mRestartMe", QStringLiteral("  重启软件"), true), &QAction::triggered, this,
+            &Tfm_Main::mRestartMeClick);
+    connect(addCommand(help, "ExitSystem", QStringLiteral("  退出 (&Q)"), true), &QAction::triggered, this,
+            &Tfm_Main::ExitSystemClick);
+}
+
+void Tfm_Main::buildToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("ToolBarMain"));
+    toolBar_->setObjectName(QStringLiteral("ToolBarMain"));
+    toolBar_->setMovable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->toggleViewAction()->setVisible(false);
+    QStyle* st = style();
+    auto place = [this](QAction* a, const char* buttonName, QStyle::StandardPixmap icon) {
+        a->setIcon(style()->standardIcon(icon));
+        toolBar_->addAction(a);
+        if (QWidget* b = toolBar_->widgetForAction(a)) b->setObjectName(QString::fromLatin1(buttonName));
+    };
+
+    auto* newBill = new QToolButton(toolBar_);
+    newBill->setObjectName(QStringLiteral("ToolButton4"));
+    newBill->setText(QStringLiteral("填开新票据"));
+    newBill->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    newBill->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    newBill->setPopupMode(QToolButton::InstantPopup);
+    newBill->setMenu(menuAction(QStringLiteral("nBankCheck"))->menu());
+    toolBar_->addWidget(newBill);
+
+    QAction* dict = forwarder(toolBar_, "ToolButton9", QStringLiteral("字典管理"), QStringLiteral("BaseSet"));
+    place(dict, "ToolButton9", QStyle::SP_FileDialogDetailedView);
+    dict->setVisible(false);
+
+    auto* self = new QAction(QStringLiteral("我方单位"), toolBar_);
+    self->setObjectName(QStringLiteral("tbSelfComp"));
+    self->setEnabled(false);
+    place(self, "tbSelfComp", QStyle::SP_DirHomeIcon);
+    auto* customers = new QAction(QStringLiteral("往来单位(&K)"), toolBar_);
+    customers->setObjectName(QStringLiteral("tbCustomerComp"));
+    customers->setEnabled(false);
+    place(customers, "tbCustomerComp", QStyle::SP_DirIcon);
+    place(forwarder(toolBar_, "ToolButton2", QStringLiteral("商品管理"), QStringLiteral("mGoodMng")), "ToolButton2",
+          QStyle::SP_FileDialogListView);
+    place(forwarder(toolBar_, "ToolButton15", QStringLiteral("新模板导入"), QStringLiteral("nImpExp")),
+          "ToolButton15", QStyle::SP_DialogOpenButton);
+    place(forwarder(toolBar_, "ToolButton5", QStringLiteral("打印机(&C)"), QStringLiteral("PrinterConfig")),
+          "ToolButton5", QStyle::SP_ComputerIcon);
+    toolBar_->addSeparator();
+    auto* firstUse = new QAction(QStringLiteral("第一次用"), toolBar_);
+    firstUse->setObjectName(QStringLiteral("btFirstUser"));
+    connect(firstUse, &QAction::triggered, this, &Tfm_Main::btFirstUserClick);
+    place(firstUse, "btFirstUser", QStyle::SP_MessageBoxInformation);
+    auto* exit = new QAction(QStringLiteral("  退出 (&Q)"), toolBar_);
+    exit->setObjectName(QStringLiteral("ToolButton6"));
+    connect(exit, &QAction::triggered, this, [this] {
+        emit exitRequested();
+        ExitSystemClick();
+    });
+    place(exit, "ToolButton6", QStyle::SP_DialogCloseButton);
+}
+
+void Tfm_Main::buildPopupMenu() {
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    popup_->addAction(forwarder(popup_, "nIVReceipt", QStringLiteral("普通发票收据"), QStringLiteral("m_new_Receipts")));
+    popup_->addAction(forwarder(popup_, "nKDD", QStringLiteral("快递单"), QStringLiteral("m_new_kdd")));
+    const std::tuple<const char*, const char*, const char*> hidden[] = {
+        {"nIVIntel", "国际货运发票", "m_new_IVIntel"}, {"nCKSP", "出口商品发票", "m_new_CKSP"},
+        {"nZP", "支票", "m_new_zp"},                   {"nJZD", "进账单", "m_new_jzd"},
+        {"nDHD", "电汇单", "m_new_dhd"},               {"nDef", "定制单", "m_new_Def"}};
+    for (const auto& [name, caption, target] : hidden) {
+        QAction* a = forwarder(popup_, name, QString::fromUtf8(caption), QString::fromLatin1(target));
+        a->setVisible(false);
+        popup_->addAction(a);
+    }
+    popup_->addSeparator();
+    auto* refresh = new QAction(QStringLiteral("刷新"), popup_);
+    refresh->setObjectName(QStringLiteral("n_freash"));
+    connect(refresh, &QAction::triggered, this, &Tfm_Main::InitBackGround);
+    popup_->addAction(refresh);
+    popup_->addAction(forwarder(popup_, "N15", QStringLiteral("帮助"), QStringLiteral("SystemHelp")));
+    mdi_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mdi_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(mdi_->mapToGlobal(at)); });
+}
+
+void Tfm_Main::buildStatusBar() {
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    const std::pair<QString, int> panels[] = {{QStringLiteral("系统已就绪"), 100},
+                                              {QStringLiteral("建议分辨率:1024x768以上"), 150},
+                                              {QStringLiteral("当前时间:"), 200},
+                                              {QStringLiteral("单机版 for Linux"), 140},
+                                              {QString(), 65}};
+    int i = 0;
+    for (const auto& [text, width] : panels) {
+        auto* l = new QLabel(text, statusBar());
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setMinimumWidth(width);
+        if (i == 3) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        statusBar()->addWidget(l, i == 4 ? 1 : 0);
+        panels_ << l;
+        ++i;
+    }
+}
+
+void Tfm_Main::buildMemo() {
+    memo_ = new QPlainTextEdit(centralWidget());
+    memo_->setObjectName(QStringLiteral("MemoFirstRead"));
+    memo_->setReadOnly(true);
+    memo_->setPlainText(QString::fromUtf8(kFirstUseGuide));
+    memo_->hide();
+    memo_->viewport()->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Tfm_Main::FormCreate() {
+    core_->LoadSysParam();
+    applySysOptions();
+    settings_->OpenUserIniFile();
+    core_->currentCheckTypeId = 0;
+
+    const QString showBar =
+        settings_->userIni().readString(sectionOf(this), sectionOf(toolBar_), QStringLiteral("1"));
+    toolBar_->setVisible(showBar == QLatin1String("1"));
+
+    if (const QScreen* s = screen()) panels_[0]->setText(MainWindowCore::statusReadyText(s->size().height()));
+
+    InitBackGround();
+
+    core_->tickCount = 0;
+    const QString exe = QCoreApplication::applicationFilePath();
+    panels_[4]->setText(exe);
+    panels_[4]->setToolTip(exe);
+
+    if (core_->runPathIsInArchive()) {
+        core_->messages().inform(MainWindowCore::archiveWarning(MainWindowCore::versionText()),
+                                 QStringLiteral("提示"));
+        terminateRequested_ = true;
+    }
+
+    core_->syncRegistry(exe);
+    setWindowTitle(core_->caption());
+
+    core_->setDefaultPrinter(QString(), installedPrinters());
+
+    const bool vendor = !core_->vendorSite().isEmpty();
+    for (const char* name : {"N8", "updates", "N7", "SystemHelp"}) menuAction(QString::fromLatin1(name))->setEnabled(vendor);
+
+    for (const auto& step : startupSteps_) step(*this);
+}
+
+void Tfm_Main::applySysOptions() {
+    const SysOptions& o = core_->sysOptions();
+    menuAction(QStringLiteral("mNeedLogin"))->setChecked(o.needLogin);
+    menuAction(QStringLiteral("mPopPrint"))->setChecked(o.popPrinterSetup);
+    menuAction(QStringLiteral("mUseDefaultCPR"))->setChecked(o.useDefaultDrawer);
+    menuAction(QStringLiteral("mSystemBackImage"))->setChecked(o.systemBackground);
+}
+
+QAction* Tfm_Main::menuAction(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
+
+void Tfm_Main::enableCommand(const QString& objectName, std::function<void()> handler) {
+    QAction* a = menuAction(objectName);
+    if (!a) {
+        qWarning("enableCommand: no command %s", qPrintable(objectName));
+        return;
+    }
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+}
+
+void Tfm_Main::setBillWindowFactory(const QString& commandName, BillWindowFactory factory) {
+    const bool first = !billFactories_.contains(commandName);
+    billFactories_[commandName] = std::move(factory);
+    if (first) enableCommand(commandName, [this, commandName] { openBillWindow(commandName); });
+}
+
+bool Tfm_Main::openBillWindow(const QString& commandName) {
+    const auto it = billFactories_.constFind(commandName);
+    if (it == billFactories_.constEnd()) return false;
+    if (!mdi_->subWindowList().isEmpty()) {
+        core_->messages().inform(QStringLiteral("请先关闭打开的单据！"), QStringLiteral("提示"));
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QWidget* w = (*it)(*this);
+    if (w) {
+        QMdiSubWindow* sub = mdi_->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        sub->show();
+    }
+    QApplication::restoreOverrideCursor();
+    return w != nullptr;
+}
+
+// ---------------------------------------------------------------- commands
+
+void Tfm_Main::toggleOptionItem(QAction* item, const QString& option) {
+    // The check mark has already flipped: what the user saw is the opposite.
+    const bool wasChecked = !item->isChecked();
+    core_->toggleOption(option, wasChecked);
+    applySysOptions();
+}
+
+void Tfm_Main::mSystemBackImageClick() {
+    QAction* item = menuAction(QStringLiteral("mSystemBackImage"));
+    const bool wasChecked = !item->isChecked();
+    QString why;
+    if (!settings_->setBoolOption(options::SystemBackground, !wasChecked, &why)) {
+        item->setChecked(wasChecked);
+        core_->messages().error(QStringLiteral("保存系统选项失败！") + why, QStringLiteral("错误"));
+        return;
+    }
+    core_->LoadSysParam();
+    item->setChecked(!wasChecked);
+    if (wasChecked) core_->messages().inform(QStringLiteral("需要重启软件才生效哦！"), QStringLiteral("提示"));
+    else InitBackGround();
+}
+
+void Tfm_Main::InitBackGround() {
+    if (menuAction(QStringLiteral("mSystemBackImage"))->isChecked()) {
+        const QPixmap pix(core_->getRunPath() + QStringLiteral("Image/sys_bg.jpg"));
+        mdi_->setPicture(pix);  // a missing picture just leaves the plain background
+        mdi_->setPictureShown(true);
+    } else {
+        mdi_->clearPicture();
+    }
+}
+
+bool Tfm_Main::backgroundShown() const { return mdi_->hasPicture() && mdi_->pictureShown(); }
+
+QString Tfm_Main::statusPanelText(int index) const {
+    return index >= 0 && index < panels_.size() ? panels_[index]->text() : QString();
+}
+
+void Tfm_Main::TimerSystemTimer() {
+    panels_[2]->setText(MainWindowCore::clockText(QDateTime::currentDateTime()));
+    ++core_->tickCount;
+    if (core_->tickCount == 1 && menuAction(QStringLiteral("mNeedLogin"))->isChecked() && loginHook_) {
+        loginHook_(*this);
+        if (core_->currentRoleName.isEmpty()) quitApplication();
+    }
+}
+
+void Tfm_Main::mResetTempsClick() {
+    const auto r = core_->resetCaches(core_->getRunPath() + QStringLiteral("Image"));
+    // A failed reset has been reported; saying it worked would be wrong.
+    if (!r.ok) return;
+    if (mdi_->subWindowList().isEmpty()) {
+        core_->messages().inform(QStringLiteral("缓存清除成功！"), QStringLiteral("提示"));
+    } else {
+        core_->messages().inform(QStringLiteral("缓存清除需要关闭开单界面重新打开！"), QStringLiteral("提示"));
+        mdi_->closeAllSubWindows();
+    }
+}
+
+void Tfm_Main::ExitSystemClick() {
+    if (core_->messages().askYesNo(core_->exitQuestion(), QStringLiteral("确认"))) quitApplication();
+}
+
+void Tfm_Main::mRestartMeClick() {
+    if (!alert(QStringLiteral("确定要重开软件吗?"), QStringLiteral("重启软件"), true)) return;
+    mdi_->closeAllSubWindows();
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    quitApplication();
+}
+
+QStringList Tfm_Main::installedPrinters() const {
+    if (printerHooks_.installedPrinters) return printerHooks_.installedPrinters();
+    return QPrinterInfo::availablePrinterNames();
+}
+
+void Tfm_Main::PrinterConfigClick() {
+    if (installedPrinters().isEmpty()) {
+        core_->messages().error(
+            QStringLiteral("没有检测到任何打印机驱动，无法设置,如果是新添加的打印机，请重新打开软件！"),
+            QStringLiteral("错误"));
+        return;
+    }
+    if (printerHooks_.setupDialog) {
+        core_->printerReady = printerHooks_.setupDialog(*this);
+        return;
+    }
+    QPrinter printer;
+    if (!core_->defaultPrinterName().isEmpty()) printer.setPrinterName(core_->defaultPrinterName());
+    if (!printer.isValid()) {
+        core_->messages().inform(QStringLiteral("打开打印机设置对话框出错，请确认打印机是否可用！"),
+                                 QStringLiteral("提示"));
+        return;
+    }
+    QPrintDialog dialog(&printer, this);
+    core_->printerReady = dialog.exec() == QDialog::Accepted;
+}
+
+void Tfm_Main::btFirstUserClick() {
+    if (memo_->isVisible()) {
+        memo_->hide();
+        mdi_->setPictureShown(true);
+        return;
+    }
+    memo_->setGeometry(QRect(QPoint(0, mdi_->geometry().top()), mdi_->size()));
+    memo_->show();
+    memo_->raise();
+    mdi_->setPictureShown(false);
+}
+
+void Tfm_Main::nHiddenOrShowBarClick() {
+    const bool show = toolBar_->isHidden();
+    toolBar_->setVisible(show);
+    settings_->userIni().writeString(sectionOf(this), sectionOf(toolBar_),
+                                     show ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Tfm_Main::BrowseURL(const QString& address) {
+    const QUrl url = core_->browseTarget(address);
+    if (url.isValid()) platform::openUrl(url);
+}
+
+void Tfm_Main::openVendorPage(const QString& path) {
+    const QUrl url = core_->vendorPage(path);
+    if (url.isValid()) BrowseURL(url.toString());
+}
+
+void Tfm_Main::startCalculator() {
+    const QString calc = MainWindowCore::findCalculator();
+    if (calc.isEmpty() || !QProcess::startDetached(calc, {}))
+        core_->messages().error(QStringLiteral("系统计算器调用失败！"), QStringLiteral("错误"));
+}
+
+void Tfm_Main::lockScreen() {
+    for (const auto& [program, args] : MainWindowCore::lockScreenCommands()) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) continue;
+        QProcess p;
+        p.start(path, args);
+        if (p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return;
+        if (p.state() != QProcess::NotRunning) p.kill();
+    }
+    core_->messages().error(QStringLiteral("锁定电脑屏幕失败！"), QStringLiteral("错误"));
+}
+
+void Tfm_Main::showAbout() {
+    AboutWindow about(MainWindowCore::fullVersionText(), core_->vendorPage(QStringLiteral("/?")), this);
+    about.exec();
+}
+
+void Tfm_Main::quitApplication() {
+    terminateRequested_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+// ---------------------------------------------------------------- events
+
+void Tfm_Main::closeEvent(QCloseEvent* event) {
+    // Bill windows ask about unsaved work themselves; closing goes on.
+    mdi_->closeAllSubWindows();
+    settings_->userIni().flush();
+    clock_->stop();
+    event->accept();
+}
+
+void Tfm_Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (memo_ && memo_->isVisible()) btFirstUserClick();
+}
+
+bool Tfm_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        btFirstUserClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace shell

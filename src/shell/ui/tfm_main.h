@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <functional>
+#include <memory>
+
+#include "contacts/lookups.h"
+#include "shell/main_window_core.h"
+#include "store/database.h"
+#include "store/settings.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+class QToolBar;
+
+namespace platform {
+class MessageSink;
+class MessageBoxSink;
+}  // namespace platform
+
+namespace shell {
+
+class BackgroundMdiArea;
+
+// Wiring a later window into the main window
+// ------------------------------------------
+// Every command of the menu, the tool bar and the background pop-up menu
+// exists from the start as a QAction with its objectName (menuAction()
+// finds it); a command whose window is not built yet is disabled. To wire a
+// window, add lines to Tfm_Main::wireWindows() in tfm_main_wiring.cpp:
+//
+//   enableCommand("mGoodMng", [this] { goodsWindow()->exec(); });
+//       enables the action and runs the handler when it fires. Tool bar
+//       buttons and pop-up items that act as that command follow it.
+//   setBillWindowFactory("m_new_kdd", [](Tfm_Main& m) { return new TfmCheckKDD(&m); });
+//       a bill window: the command then opens it as the one MDI child,
+//       refusing with "请先关闭打开的单据！" while another is open. The
+//       factory of "m_new_Receipts" also opens the receipt window at start.
+//
+// Windows reach the shared services through the Tfm_Main they are given:
+// database(), settings(), messages(), lookups(), core() (options,
+// currentCheckTypeId, printer flags, CountTableAllRows, alert ...).
+// Printers: setPrinterHooks() replaces the default printer list and set-up
+// dialog (the printing subsystem owns them). Login on the first clock tick:
+// setLoginHook(). Work at the end of the set-up (the default drawer):
+// addStartupStep().
+class Tfm_Main : public QMainWindow {
+    Q_OBJECT
+
+public:
+    using BillWindowFactory = std::function<QWidget*(Tfm_Main&)>;
+    struct PrinterHooks {
+        std::function<QStringList()> installedPrinters;  // names of the installed printers
+        std::function<bool(Tfm_Main&)> setupDialog;      // true when confirmed
+    };
+
+    // Opens the data folder's database and runs the window's set-up.
+    // sink: where messages go (nullptr: message boxes over this window).
+    explicit Tfm_Main(const QString& runPath, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
+    ~Tfm_Main() override;
+
+    // Services for the other windows.
+    store::Database& database() { return db_; }
+    store::Settings& settings() { return *settings_; }
+    platform::MessageSink& messages() { return core_->messages(); }
+    shell::MainWindowCore& core() { return *core_; }
+    contacts::Lookups& lookups() { return *lookups_; }
+    int currentCheckTypeId() const { return core_->currentCheckTypeId; }
+    void setCurrentCheckTypeId(int id) { core_->currentCheckTypeId = id; }
+    QString getRunPath() const { return core_->getRunPath(); }
+    bool alert(const QString& text, const QString& caption, bool askYesNo = false) {
+        return core_->alert(text, caption, askYesNo);
+    }
+    void BrowseURL(const QString& address);
+
+    QAction* menuAction(const QString& objectName) const;
+    QMdiArea* mdiArea() const;
+
+    // Wiring (see the comment above).
+    void enableCommand(const QString& objectName, std::function<void()> handler);
+    void setBillWindowFactory(const QString& commandName, BillWindowFactory factory);
+    void setPrinterHooks(PrinterHooks hooks) { printerHooks_ = std::move(hooks); }
+    void setLoginHook(std::function<void(Tfm_Main&)> hook) { loginHook_ = std::move(hook); }
+    // Runs at the end of the window's set-up (the default drawer is loaded
+    // here when the option asks for it).
+    void addStartupStep(std::function<void(Tfm_Main&)> step) { startupSteps_ << std::move(step); }
+    // Opens a bill window through its factory; false when refused or none.
+    bool openBillWindow(const QString& commandName);
+
+    // State the start-up sequence and tests look at.
+    bool loadFailed() const { return !loadError_.isEmpty(); }
+    QString loadError() const { return loadError_; }
+    bool terminateRequested() const { return terminateRequested_; }
+    QString statusPanelText(int index) const;
+    bool backgroundShown() const;
+    QPlainTextEdit* firstUseMemo() const { return memo_; }
+    QToolBar* mainToolBar() const { return toolBar_; }
+    QStringList installedPrinters() const;
+
+    // Command handlers (public so tests and wiring can call them).
+    void mResetTempsClick();
+    void ExitSystemClick();
+    void mRestartMeClick();
+    void PrinterConfigClick();
+    void btFirstUserClick();
+    void nHiddenOrShowBarClick();
+    void InitBackGround();
+    void TimerSystemTimer();
+
+signals:
+    // Before the exit question of the tool bar's exit button: windows that
+    // must close first (the batch print list) connect here.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildToolBar();
+    void buildPopupMenu();
+    void buildStatusBar();
+    void buildMemo();
+    void FormCreate();
+    void wireWindows();
+    void applySysOptions();
+    void toggleOptionItem(QAction* item, const QString& option);
+    void mSystemBackImageClick();
+    QAction* addCommand(QMenu* menu, const char* name, const QString& caption, bool enabled = false);
+    QMenu* addSubMenu(QMenu* parent, const char* name, const QString& caption);
+    QAction* forwarder(QObject* owner, const char* name, const QString& caption, const QString& target);
+    void openVendorPage(const QString& path);
+    void startCalculator();
+    void lockScreen();
+    void showAbout();
+    void quitApplication();
+
+    store::Database db_;
+    std::unique_ptr<store::Settings> settings_;
+    std::unique_ptr<platform::MessageBoxSink> ownSink_;
+    std::unique_ptr<shell::MainWindowCore> core_;
+    std::unique_ptr<contacts::Lookups> lookups_;
+    QString loadError_;
+    bool terminateRequested_ = false;
+
+    BackgroundMdiArea* mdi_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QPlainTextEdit* memo_ = nullptr;
+    QTimer* clock_ = nullptr;
+    QList<QLabel*> panels_;
+    QMap<QString, BillWindowFactory> billFactories_;
+    PrinterHooks printerHooks_;
+    std::function<void(Tfm_Main&)> loginHook_;
+    QList<std::function<void(Tfm_Main&)>> startupSteps_;
+};
+
+}  // namespace shell

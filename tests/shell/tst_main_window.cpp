@@ -1,0 +1,416 @@
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "platform/desktop.h"
+#include "platform/ini_file.h"
+#include "platform/message_sink.h"
+#include "platform/ui/form_face.h"
+#include "shell/bootstrap.h"
+#include "shell/ui/tfm_main.h"
+#include "support/data_folder_fixture.h"
+
+using shell::Tfm_Main;
+using Kind = platform::RecordingMessageSink::Kind;
+
+namespace {
+
+QString option(Tfm_Main& w, const QString& name) { return w.settings().getConfigByname(name); }
+
+QByteArray fileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+}  // namespace
+
+// The main window on the offscreen platform: its commands, options,
+// status panels, bill window rule, cache reset and start-up failures.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir config_;
+    testsupport::DataFolderFixture* fx_ = nullptr;
+    platform::RecordingMessageSink sink_;
+    std::unique_ptr<Tfm_Main> w_;
+    // One untouched window for the table of commands.
+    std::unique_ptr<testsupport::DataFolderFixture> sharedFx_;
+    std::unique_ptr<Tfm_Main> shared_;
+
+    Tfm_Main& window() {
+        if (!w_) w_ = std::make_unique<Tfm_Main>(fx_->path(), &sink_);
+        return *w_;
+    }
+
+private slots:
+    void initTestCase() {
+        // The registry values go to a private settings folder.
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    }
+    void cleanupTestCase() {
+        shared_.reset();
+        sharedFx_.reset();
+    }
+    void init() {
+        sink_.clear();
+        sink_.answers.clear();
+        if (QByteArray(QTest::currentTestFunction()) == "commands") return;
+        fx_ = new testsupport::DataFolderFixture;
+        QVERIFY2(fx_->ok(), qPrintable(fx_->error()));
+    }
+    void cleanup() {
+        w_.reset();
+        delete fx_;
+        fx_ = nullptr;
+    }
+
+    void commands_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        auto row = [](const char* name, const char* caption, bool enabled, bool visible = true) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << enabled << visible;
+        };
+        row("nNewCheck", "新票据填开(&F)", true);
+        row("nBankCheck", "填开新票据", true);
+        row("m_new_Receipts", "普通发票收据", false);  // enabled when its window is wired
+        row("m_new_IVIntel", "国际货运发票", false, false);
+        row("m_new_CKSP", "出口商品发票", false, false);
+        row("m_new_zp", "支票", false);
+        row("m_new_jzd", "进账单", false);
+        row("m_new_dhd", "电汇单", false);
+        row("m_new_JKD", "现金缴款单", false);
+        row("m_new_cdhp", "承兑汇票", false);
+        row("m_new_JWH", "境外汇款申请", false);
+        row("m_new_Def", "定制单", false);
+        row("m_new_kdd", "填写快递单", false);
+        row("N43", "其他定制票据", true);
+        row("m_CloseALL", "关闭所有填开单据", true);
+        row("S1", "历史开票管理(&S)", true);
+        row("mReceiptSearch", "收据及发票管理", false);
+        row("mIVIntelSearch", "国际货运发票管理", false, false);
+        row("mIVCKSPSearch", "出口商品发票管理", false, false);
+        row("mKDDSearch", "快递单管理", false);
+        row("mZPSearch", "支票管理", false, false);
+        row("N12", "系统管理(&M)", true);
+        row("PersonalInfoManage", "单位及客户资料管理(&K) ", false);
+        row("mGoodMng", "商品管理", false);
+        row("nImpExp", "票据模板导入", false);
+        row("nTempManage", "票据模板管理（默认、显示、隐藏）", false);
+        row("nDesign", "设计模式（票据模板界面及打印效果调整）", false);
+        row("BaseSet", "字典管理设置(&N) 用途、始发站等", false);
+        row("N21", "币种设置", false);
+        row("MenuSsSet", "省市代码设置(&O)", false);
+        row("N23", "用户管理", false);
+        row("mItem_config", "系统选项(&Y)", true);
+        row("mPopPrint", "打印前弹出打印机配置窗口", true);
+        row("mNeedLogin", "进入系统需要密码验证", true);
+        row("mSystemBackImage", "启用系统背景图", true);
+        row("mUseDefaultCPR", "启用默认出票人", true);
+        row("C1", "打印设置(&P)", true);
+        row("mTemplateProperty", "打印整体偏移调整(&M)", false);
+        row("mLockPrinter", "锁定/匹配票据打印机", false);
+        row("PrinterConfig", "打印机设置 (&C)", true);
+        row("N8", "添加打印机纸张规格", false);  // no vendor site configured
+        row("N16", "工具(&T)", true);
+        row("updates", "  在线升级", false);
+        row("mResetTemps", "  清除软件缓存文件", true);
+        row("N1", "  修复压缩数据库", true);
+        row("mLockDeskTop", "  锁定电脑屏幕", true);
+        row("N10", "  显示\\隐藏在线中心", false);
+        row("N7", "  邮政编码查询", false);
+        row("CallCounter", "  计算器 (&U)", true);
+        row("nHiddenOrShowBar", "显示/隐藏工具栏(&L)", true);
+        row("H1", "帮 助(&H)", true);
+        row("N9281", "  升级到9.28", false, false);
+        row("AboutSystem", "  关于 (&A)", true);
+        row("SystemHelp", "  帮助 (&H)", false);
+        row("mRestartMe", "  重启软件", true);
+        row("ExitSystem", "  退出 (&Q)", true);
+        // Tool bar and background pop-up menu.
+        row("ToolButton9", "字典管理", false, false);
+        row("tbSelfComp", "我方单位", false);
+        row("tbCustomerComp", "往来单位(&K)", false);
+        row("ToolButton2", "商品管理", false);
+        row("ToolButton15", "新模板导入", false);
+        row("ToolButton5", "打印机(&C)", true);
+        row("btFirstUser", "第一次用", true);
+        row("ToolButton6", "  退出 (&Q)", true);
+        row("nIVReceipt", "普通发票收据", false);
+        row("nKDD", "快递单", false);
+        row("n_freash", "刷新", true);
+        row("N15", "帮助", false);
+    }
+    void commands() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        if (!shared_) {
+            sharedFx_ = std::make_unique<testsupport::DataFolderFixture>();
+            shared_ = std::make_unique<Tfm_Main>(sharedFx_->path(), &sink_);
+        }
+        QAction* a = shared_->menuAction(name);
+        QVERIFY2(a, qPrintable(name));
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->isEnabled(), enabled);
+        QCOMPARE(a->isVisible(), visible);
+    }
+
+    void vendorCommandsFollowTheSetting() {
+        platform::IniFile ini(fx_->path() + QStringLiteral("Config.ini"));
+        ini.writeString(QStringLiteral("Info"), QStringLiteral("VendorSite"), QStringLiteral("https://bills.example.com"));
+        for (const char* name : {"N8", "updates", "N7", "SystemHelp", "N15"})
+            QVERIFY2(window().menuAction(QString::fromLatin1(name))->isEnabled(), name);
+        QVERIFY(window().windowTitle().startsWith(QStringLiteral("青岚票据打印V")));
+        QVERIFY(window().windowTitle().contains(QStringLiteral("bills.example.com")));
+    }
+
+    void optionTogglesWriteYesAndNo_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("mPopPrint") << QStringLiteral("mPopPrint") << QStringLiteral("打印前弹出打印机设置");
+        QTest::newRow("mNeedLogin") << QStringLiteral("mNeedLogin") << QStringLiteral("进入系统需验证");
+        QTest::newRow("mUseDefaultCPR") << QStringLiteral("mUseDefaultCPR") << QStringLiteral("启用默认出票人");
+    }
+    void optionTogglesWriteYesAndNo() {
+        QFETCH(QString, item);
+        QFETCH(QString, option);
+        Tfm_Main& w = window();
+        QAction* a = w.menuAction(item);
+        QVERIFY(!a->isChecked());
+        a->trigger();
+        QCOMPARE(::option(w, option), QStringLiteral("yes"));
+        QVERIFY(a->isChecked());
+        a->trigger();
+        QCOMPARE(::option(w, option), QStringLiteral("no"));
+        QVERIFY(!a->isChecked());
+        QVERIFY(sink_.messages.empty());
+        if (item == QLatin1String("mPopPrint")) {
+            a->trigger();
+            QVERIFY(w.core().popPrinterSetup);
+        }
+    }
+
+    void backgroundOption() {
+        Tfm_Main& w = window();
+        QAction* a = w.menuAction(QStringLiteral("mSystemBackImage"));
+        QVERIFY(a->isChecked());  // shipped on
+        QVERIFY(w.backgroundShown());
+        a->trigger();
+        QCOMPARE(option(w, QStringLiteral("启用系统背景")), QStringLiteral("no"));
+        QVERIFY(!a->isChecked());
+        QCOMPARE(sink_.last(), QStringLiteral("需要重启软件才生效哦！"));
+        a->trigger();
+        QCOMPARE(option(w, QStringLiteral("启用系统背景")), QStringLiteral("yes"));
+        QVERIFY(a->isChecked());
+        QVERIFY(w.backgroundShown());
+        QCOMPARE(sink_.messages.size(), size_t(1));
+        // Off at start: no picture.
+        w_.reset();
+        QFile::remove(fx_->path() + QStringLiteral("Image/sys_bg.jpg"));
+        QVERIFY(!window().backgroundShown());  // a missing picture is no error
+        QVERIFY(sink_.messages.size() == 1);
+    }
+
+    void statusPanelsAndRegistry() {
+        Tfm_Main& w = window();
+        const int height = w.screen()->size().height();
+        QCOMPARE(w.statusPanelText(0), height < 750 ? QStringLiteral("显示器分辨率太低") : QStringLiteral("系统已就绪"));
+        QCOMPARE(w.statusPanelText(1), QStringLiteral("建议分辨率:1024x768以上"));
+        QCOMPARE(w.statusPanelText(2), QStringLiteral("当前时间:"));
+        QCOMPARE(w.statusPanelText(4), QCoreApplication::applicationFilePath());
+        w.TimerSystemTimer();
+        QVERIFY(w.statusPanelText(2).startsWith(QStringLiteral(" 当前时间：")));
+        QCOMPARE(w.core().tickCount, 1);
+        QCOMPARE(platform::readRegistryValue(QStringLiteral("RunPath")), fx_->path());
+        QCOMPARE(platform::readRegistryValue(QStringLiteral("Version")), QStringLiteral(BILLPRINT_VERSION));
+        QCOMPARE(platform::readRegistryValue(QStringLiteral("FullPath")), QCoreApplication::applicationFilePath());
+        QVERIFY(sink_.messages.empty());
+    }
+
+    void oneBillWindowAtATimeAndCacheReset() {
+        Tfm_Main& w = window();
+        int made = 0;
+        auto factory = [&made](Tfm_Main&) {
+            auto* bill = new QWidget;
+            bill->setObjectName(QStringLiteral("bill%1").arg(++made));
+            return bill;
+        };
+        w.setBillWindowFactory(QStringLiteral("m_new_Receipts"), factory);
+        w.setBillWindowFactory(QStringLiteral("m_new_kdd"), factory);
+        QVERIFY(w.menuAction(QStringLiteral("nKDD"))->isEnabled());
+        w.menuAction(QStringLiteral("nIVReceipt"))->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        w.menuAction(QStringLiteral("m_new_kdd"))->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(made, 1);
+        QCOMPARE(sink_.last(), QStringLiteral("请先关闭打开的单据！"));
+        QCOMPARE(sink_.messages.back().caption, QStringLiteral("提示"));
+
+        w.menuAction(QStringLiteral("mResetTemps"))->trigger();
+        QCOMPARE(sink_.last(), QStringLiteral("缓存清除需要关闭开单界面重新打开！"));
+        QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());
+        w.menuAction(QStringLiteral("mResetTemps"))->trigger();
+        QCOMPARE(sink_.last(), QStringLiteral("缓存清除成功！"));
+        QVERIFY(w.openBillWindow(QStringLiteral("m_new_kdd")));
+        w.menuAction(QStringLiteral("m_CloseALL"))->trigger();
+        QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());
+    }
+
+    void cacheResetFailureIsNotReportedAsSuccess() {
+        Tfm_Main& w = window();
+        QSqlQuery q(w.database().db());
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE NameDict")));
+        w.mResetTempsClick();
+        QCOMPARE(sink_.messages.size(), size_t(1));
+        QVERIFY2(sink_.last().startsWith(QStringLiteral("清除软件缓存失败！")), qPrintable(sink_.last()));
+    }
+
+    void exitAsksFirst() {
+        Tfm_Main& w = window();
+        sink_.answers = {false, false};
+        w.menuAction(QStringLiteral("ExitSystem"))->trigger();
+        QCOMPARE(sink_.messages.back().kind, Kind::Ask);
+        QCOMPARE(sink_.last(), QStringLiteral("真的要退出【青岚票据打印】系统吗？"));
+        QCOMPARE(sink_.messages.back().caption, QStringLiteral("确认"));
+        QVERIFY(!w.terminateRequested());
+        QSignalSpy before(&w, &Tfm_Main::exitRequested);
+        w.menuAction(QStringLiteral("ToolButton6"))->trigger();
+        QCOMPARE(before.count(), 1);
+        QCOMPARE(sink_.messages.size(), size_t(2));
+        QVERIFY(!w.terminateRequested());
+        sink_.answers = {false};
+        w.menuAction(QStringLiteral("mRestartMe"))->trigger();
+        QCOMPARE(sink_.last(), QStringLiteral("确定要重开软件吗?"));
+        QCOMPARE(sink_.messages.back().caption, QStringLiteral("重启软件"));
+        QVERIFY(!w.terminateRequested());
+    }
+
+    void toolBarFollowsConfig() {
+        {
+            QVERIFY(!window().mainToolBar()->isHidden());  // no key: shown
+            window().nHiddenOrShowBarClick();
+            QVERIFY(window().mainToolBar()->isHidden());
+        }
+        platform::IniFile ini(fx_->path() + QStringLiteral("Config.ini"));
+        QCOMPARE(ini.readString(QStringLiteral("FM_MAIN"), QStringLiteral("TOOLBARMAIN")), QStringLiteral("0"));
+        w_.reset();
+        QVERIFY(window().mainToolBar()->isHidden());
+    }
+
+    void printerSetupWithoutPrinters() {
+        Tfm_Main& w = window();
+        w.setPrinterHooks({[] { return QStringList{}; }, nullptr});
+        w.menuAction(QStringLiteral("ToolButton5"))->trigger();
+        QCOMPARE(sink_.last(),
+                 QStringLiteral("没有检测到任何打印机驱动，无法设置,如果是新添加的打印机，请重新打开软件！"));
+        QVERIFY(!w.core().printerReady);
+        QCOMPARE(w.core().defaultPrinterName(), QString());
+        bool asked = false;
+        w.setPrinterHooks({[] { return QStringList{QStringLiteral("P1")}; }, [&asked](Tfm_Main&) {
+                               asked = true;
+                               return true;
+                           }});
+        w.PrinterConfigClick();
+        QVERIFY(asked);
+        QVERIFY(w.core().printerReady);
+    }
+
+    void firstUseMemo() {
+        Tfm_Main& w = window();
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.menuAction(QStringLiteral("btFirstUser"))->trigger();
+        QPlainTextEdit* memo = w.firstUseMemo();
+        QVERIFY(memo->isVisible());
+        QVERIFY(memo->toPlainText().endsWith(QStringLiteral("【双击我关闭本提示】")));
+        QVERIFY(!w.backgroundShown());
+        QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
+        QVERIFY(!memo->isVisible());
+        QVERIFY(w.backgroundShown());
+        w.btFirstUserClick();
+        QVERIFY(memo->isVisible());
+        w.resize(950, 720);  // a resize closes the memo
+        QTRY_VERIFY(!memo->isVisible());
+    }
+
+    void laterWindowsWireIn() {
+        Tfm_Main& w = window();
+        QVERIFY(!w.menuAction(QStringLiteral("NoSuchCommand")));
+        int opened = 0;
+        w.enableCommand(QStringLiteral("mGoodMng"), [&opened] { ++opened; });
+        QAction* button = w.menuAction(QStringLiteral("ToolButton2"));
+        QVERIFY(button->isEnabled());
+        button->trigger();
+        QCOMPARE(opened, 1);
+    }
+
+    void archiveFolderWarns() {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Rar$EXa.XXXXXX"));
+        QString why;
+        QVERIFY2(shell::prepareDataFolder(dir.path(), &why), qPrintable(why));
+        Tfm_Main w(dir.path(), &sink_);
+        QVERIFY(w.terminateRequested());
+        QCOMPARE(sink_.messages.size(), size_t(1));
+        QVERIFY(sink_.last().startsWith(QStringLiteral("请不要从压缩包中直接运行软件")));
+        // The rest of the set-up still ran.
+        QVERIFY(w.windowTitle().startsWith(QStringLiteral("青岚票据打印V")));
+    }
+
+    void unusableDatabaseIsReported() {
+        const QString file = fx_->path() + QStringLiteral("Data/EPData.ini");
+        QFile::remove(file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("garbage, not a database");
+        f.close();
+        const QByteArray before = fileHash(file);
+        Tfm_Main& w = window();
+        QVERIFY(w.loadFailed());
+        QCOMPARE(sink_.messages.front().kind, Kind::Error);
+        QVERIFY2(sink_.messages.front().text.startsWith(QStringLiteral("程序加载错误：不是有效的数据库文件")),
+                 qPrintable(sink_.messages.front().text));
+        QCOMPARE(fileHash(file), before);
+    }
+
+    void windowSizeMemory() {
+        platform::IniFile ini(fx_->path() + QStringLiteral("Config.ini"));
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QWidget a;
+        a.setObjectName(QStringLiteral("fmHistory"));
+        a.resize(screen.width() + 320, screen.height() + 176);
+        platform::FormFaceSave(&a, ini);
+        QCOMPARE(ini.readInteger(QStringLiteral("FMHISTORY"), QStringLiteral("FormWidth"), 0), screen.width() + 320);
+        QWidget b;
+        b.setObjectName(QStringLiteral("fmHistory"));
+        b.resize(300, 200);
+        platform::FormFaceLoad(&b, ini);
+        QCOMPARE(b.size(), screen);  // limited to the screen
+        // Maximized: neither saved nor loaded.
+        QWidget c;
+        c.setObjectName(QStringLiteral("fmHistory"));
+        c.resize(400, 300);
+        c.setWindowState(Qt::WindowMaximized);
+        platform::FormFaceLoad(&c, ini);
+        QCOMPARE(c.size(), QSize(400, 300));
+        platform::FormFaceSave(&c, ini);
+        QCOMPARE(ini.readInteger(QStringLiteral("FMHISTORY"), QStringLiteral("FormWidth"), 0), screen.width() + 320);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
