@@ -5,6 +5,7 @@
 #include <map>
 
 #include "shell/bootstrap.h"
+#include "shell/cli_export.h"
 #include "shell/cli_templates.h"
 #include "store/data_folder.h"
 
@@ -33,6 +34,7 @@ int cmdInit(QStringList args, QTextStream& out, QTextStream& err) {
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("init"), cmdInit},
+        {QStringLiteral("export"), cmdExport},
         {QStringLiteral("templates"), cmdTemplates},
     };
     return table;

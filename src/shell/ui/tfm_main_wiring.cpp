@@ -4,9 +4,33 @@
 
 #include "shell/ui/tfm_main.h"
 
+#include <QPointer>
+#include <memory>
+
+#include "shell/ui/currency_window.h"
+#include "shell/ui/dictionary_window.h"
+#include "shell/ui/province_window.h"
+
 namespace shell {
 
 void Tfm_Main::wireWindows() {
+    // Dictionaries, currencies, province codes: created on first use, kept.
+    auto dm = std::make_shared<QPointer<Tfm_DMConfig>>();
+    enableCommand(QStringLiteral("BaseSet"), [this, dm] {
+        if (!*dm) *dm = new Tfm_DMConfig(database(), &messages(), this);
+        (*dm)->loadFor(currentCheckTypeId());
+        (*dm)->exec();
+    });
+    auto coins = std::make_shared<QPointer<TfrmCom>>();
+    enableCommand(QStringLiteral("N21"), [this, coins] {
+        if (!*coins) *coins = new TfrmCom(database(), &messages(), this);
+        (*coins)->exec();
+    });
+    auto codes = std::make_shared<QPointer<TfrmSsSet>>();
+    enableCommand(QStringLiteral("MenuSsSet"), [this, codes] {
+        if (!*codes) *codes = new TfrmSsSet(database(), &messages(), this);
+        (*codes)->exec();
+    });
 }
 
 }  // namespace shell

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace platform {
+
+// Writes one worksheet of text cells to an .xlsx file. Rows are streamed, so
+// a very long list does not have to fit in memory. The file is built under a
+// temporary name beside the target and renamed into place by finish(): a
+// failed or abandoned export never leaves a half-written file behind, and an
+// existing file of the same name is only replaced by a complete one.
+//
+// Every cell is stored as text (number format "@") in a 9-point font; the
+// header row is bold. finish() sizes each column to its longest text.
+class XlsxWriter {
+public:
+    XlsxWriter();
+    ~XlsxWriter();  // abandons an unfinished file
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // The rows a worksheet holds, header included.
+    static constexpr int maxRows = 1048576;
+
+    // Checks that the folder of path can be written. false with the reason.
+    bool open(const QString& path, QString* error = nullptr);
+    bool writeHeader(const QStringList& cells, QString* error = nullptr);
+    bool writeRow(const QStringList& cells, QString* error = nullptr);
+    bool finish(QString* error = nullptr);
+    void abort();
+
+    int rowsWritten() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace platform

@@ -1,0 +1,101 @@
+#include "shell/cli_export.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "platform/xlsx_writer.h"
+#include "shell/cli.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/schema.h"
+
+namespace shell {
+
+namespace {
+
+struct Exportable {
+    const char* table;
+    const char* key;  // row order
+};
+
+// The only table names the command puts into SQL.
+const std::vector<Exportable>& tables() {
+    static const std::vector<Exportable> t = {
+        {"CKPersonalInfoTable", "ID"}, {"DataCheckReceipt", "流水号"}, {"DataKDDTable", "流水号"},
+        {"DataCKSPTable", "流水号"},   {"DataCheckIntel", "流水号"},   {"Products", "ID"},
+        {"ReceiverList", "ID"},
+    };
+    return t;
+}
+
+}  // namespace
+
+QStringList exportableTables() {
+    QStringList out;
+    for (const Exportable& e : tables()) out << QString::fromLatin1(e.table);
+    return out;
+}
+
+int cmdExport(QStringList args, QTextStream& out, QTextStream& err) {
+    const QString dir = takeDataDirOption(args);
+    if (args.size() != 2) {
+        err << "usage: billprint export TABLE OUT.xlsx [--data-dir DIR]\n"
+               "tables: "
+            << exportableTables().join(QStringLiteral(", ")) << "\n";
+        return 2;
+    }
+    const Exportable* pick = nullptr;
+    for (const Exportable& e : tables())
+        if (args[0].compare(QString::fromLatin1(e.table), Qt::CaseInsensitive) == 0) pick = &e;
+    if (!pick) {
+        err << "billprint export: unknown table: " << args[0]
+            << " (tables: " << exportableTables().join(QStringLiteral(", ")) << ")\n";
+        return 2;
+    }
+    store::DataFolder::setRunPath(store::DataFolder::resolve(dir));
+    store::Database db;
+    QString why;
+    if (!db.open(store::DataFolder::mainDatabase(), &why)) {
+        err << "billprint export: " << why << "\n";
+        return 1;
+    }
+    const QString table = QString::fromLatin1(pick->table);
+    QSqlQuery q(db.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + store::quoteIdentifier(table) +
+                QStringLiteral(" ORDER BY ") + store::quoteIdentifier(QString::fromUtf8(pick->key)))) {
+        err << "billprint export: " << q.lastError().text() << "\n";
+        return 1;
+    }
+    const QSqlRecord rec = q.record();
+    QStringList head;
+    for (int c = 0; c < rec.count(); ++c) head << rec.fieldName(c);
+    platform::XlsxWriter xlsx;
+    int rows = 0;
+    bool ok = xlsx.open(args[1], &why) && xlsx.writeHeader(head, &why);
+    while (ok && q.next()) {
+        QStringList cells;
+        for (int c = 0; c < rec.count(); ++c) {
+            const QVariant v = q.value(c);
+            cells << (v.isNull() ? QString() : v.toString());
+        }
+        ok = xlsx.writeRow(cells, &why);
+        ++rows;
+    }
+    if (ok && q.lastError().isValid()) {
+        why = q.lastError().text();
+        ok = false;
+    }
+    if (ok) ok = xlsx.finish(&why);
+    if (!ok) {
+        err << "billprint export: " << why << "\n";
+        return 1;
+    }
+    out << "exported " << rows << " rows of " << table << " to " << QFileInfo(args[1]).absoluteFilePath()
+        << "\n";
+    return 0;
+}
+
+}  // namespace shell
