@@ -70,6 +70,7 @@ bool LayoutCache::buildCheckIniFile(int templateId) {
     // Sections the cache does not own survive a rebuild.
     if (QFile::exists(file) && !QFile::copy(file, temp)) return fail();
 
+    bool written = false;
     {
         platform::IniFile ini(temp);
         ini.beginBatch();
@@ -106,8 +107,9 @@ bool LayoutCache::buildCheckIniFile(int templateId) {
         q.addBindValue(templateId);
         if (!q.exec()) return fail();
         while (q.next()) ini.writeString(kConfig, q.value(0).toString(), q.value(1).toString());
-        if (!ini.endBatch() || !ini.flush()) return fail();
+        written = ini.endBatch();
     }
+    if (!written) return fail();
 
     // rename() replaces the old cache in one step: a reader sees the old
     // file or the new one, never a half-written one.
