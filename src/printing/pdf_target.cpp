@@ -42,8 +42,7 @@ bool PdfTarget::beginDocument(QString* error) {
         discard();
         return false;
     };
-    const QFileInfo info(fileName_);
-    if (!QDir().mkpath(info.absolutePath())) return fail(QStringLiteral("cannot create the folder of ") + fileName_);
+    if (!QFileInfo(fileName_).absoluteDir().exists()) return fail(QStringLiteral("no such folder: ") + QFileInfo(fileName_).absolutePath());
     file_ = std::make_unique<QSaveFile>(fileName_);
     if (!file_->open(QIODevice::WriteOnly)) return fail(file_->errorString());
     writer_ = std::make_unique<QPdfWriter>(file_.get());

@@ -6,6 +6,8 @@
 
 #include "shell/bootstrap.h"
 #include "shell/cli_export.h"
+#include "shell/cli_print.h"
+#include "shell/cli_words.h"
 #include "shell/cli_templates.h"
 #include "store/data_folder.h"
 
@@ -35,6 +37,8 @@ const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
         {QStringLiteral("init"), cmdInit},
         {QStringLiteral("export"), cmdExport},
+        {QStringLiteral("words"), cmdWords},
+        {QStringLiteral("print"), cmdPrint},
         {QStringLiteral("templates"), cmdTemplates},
     };
     return table;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "printing/ui/printer_port.h"
 #include "shell/app.h"
 #include "shell/cli.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         if (!haveDisplay()) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         setIdentity();
+        printing::ui::installSystemPrinter();
         QTextStream out(stdout);
         QTextStream err(stderr);
         const auto code = shell::runCommandLine(app.arguments().mid(1), out, err);

@@ -1,0 +1,250 @@
+#include "shell/cli_print.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
+
+#include "platform/message_sink.h"
+#include "printing/pdf_target.h"
+#include "printing/print_job.h"
+#include "shell/bootstrap.h"
+#include "shell/cli.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "templates/catalog.h"
+
+namespace shell {
+
+namespace {
+
+const char* kUsage =
+    "usage: billprint print --template ID_OR_FULL_NAME --values FILE.json\n"
+    "                       (--pdf OUT.pdf | --printer NAME) [--copies N] [--data-dir DIR]\n";
+
+// What the print job would show in message boxes goes to stderr; errors are
+// counted so that a bill with a failed item is not reported as printed.
+class StreamSink : public platform::MessageSink {
+public:
+    explicit StreamSink(QTextStream& err) : err_(err) {}
+    void inform(const QString& text, const QString& = QString()) override { err_ << "billprint print: " << text << "\n"; }
+    void error(const QString& text, const QString& = QString()) override {
+        err_ << "billprint print: " << text << "\n";
+        ++errors;
+    }
+    bool askYesNo(const QString& text, const QString& = QString()) override {
+        err_ << "billprint print: " << text << " (no)\n";
+        return false;
+    }
+    int errors = 0;
+
+private:
+    QTextStream& err_;
+};
+
+struct Options {
+    QString templateRef, valuesFile, pdf, printer, copiesText, dataDir;
+};
+
+bool parse(QStringList args, Options& o, QTextStream& err) {
+    o.dataDir = takeDataDirOption(args);
+    const std::pair<const char*, QString*> named[] = {{"--template", &o.templateRef}, {"--values", &o.valuesFile},
+                                                      {"--pdf", &o.pdf},           {"--printer", &o.printer},
+                                                      {"--copies", &o.copiesText}};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        bool matched = false;
+        for (const auto& [name, target] : named) {
+            const QString n = QString::fromLatin1(name);
+            if (args[i] == n) {
+                if (i + 1 >= args.size()) {
+                    err << "billprint print: " << n << " needs a value\n" << kUsage;
+                    return false;
+                }
+                *target = args[++i];
+                matched = true;
+            } else if (args[i].startsWith(n + u'=')) {
+                *target = args[i].mid(n.size() + 1);
+                matched = true;
+            }
+            if (matched) break;
+        }
+        if (!matched) {
+            err << "billprint print: unexpected argument: " << args[i] << "\n" << kUsage;
+            return false;
+        }
+    }
+    if (o.templateRef.isEmpty() || o.valuesFile.isEmpty()) {
+        err << "billprint print: --template and --values are required\n" << kUsage;
+        return false;
+    }
+    if (o.pdf.isEmpty() == o.printer.isEmpty()) {
+        err << "billprint print: give exactly one of --pdf and --printer\n" << kUsage;
+        return false;
+    }
+    return true;
+}
+
+// Item values from the JSON object: texts as they are, true/false as a
+// check box prints them, numbers as written.
+bool readValues(const QString& file, printing::MapValueSource& values, QStringList& names, QTextStream& err) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err << "billprint print: cannot read " << file << ": " << f.errorString() << "\n";
+        return false;
+    }
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        err << "billprint print: " << file << " is not valid JSON: " << pe.errorString() << " at offset " << pe.offset
+            << "\n";
+        return false;
+    }
+    if (!doc.isObject()) {
+        err << "billprint print: " << file << " must hold one object of item names and values\n";
+        return false;
+    }
+    const QJsonObject obj = doc.object();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const QJsonValue v = it.value();
+        if (v.isString())
+            values.setValue(it.key(), v.toString());
+        else if (v.isBool())
+            values.setChecked(it.key(), v.toBool());
+        else if (v.isDouble())
+            values.setValue(it.key(), QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+        else if (v.isNull())
+            values.setValue(it.key(), QString());
+        else {
+            err << "billprint print: the value of " << it.key() << " in " << file
+                << " must be a text, a number or true/false\n";
+            return false;
+        }
+        names << it.key();
+    }
+    return true;
+}
+
+// The template by id or by full name; 0 when there is none.
+int findTemplate(const templates::Catalog& catalog, const QString& ref) {
+    bool isId = false;
+    const int id = ref.toInt(&isId);
+    if (isId) return catalog.loadTemplate(id) ? id : 0;
+    return catalog.loadCheckTypeIDByTypeFullName(ref).toInt();
+}
+
+// The money code of the template's remembered currency (人民币 when none).
+QString moneyCodeOf(QSqlDatabase db, int templateId) {
+    QString currency = QStringLiteral("人民币");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT DMValue FROM DMTable WHERE DMName = 'cfgDefaultMoney' AND CheckTypeID = ?"));
+    q.addBindValue(templateId);
+    if (q.exec() && q.next() && !q.value(0).toString().trimmed().isEmpty()) currency = q.value(0).toString().trimmed();
+    q.prepare(QStringLiteral("SELECT \"缩写\" FROM coins WHERE \"币种\" = ?"));
+    q.addBindValue(currency);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+}  // namespace
+
+int cmdPrint(QStringList args, QTextStream& out, QTextStream& err) {
+    Options o;
+    if (!parse(args, o, err)) return 2;
+    int copies = 1;
+    if (!o.copiesText.isEmpty()) {
+        bool ok = false;
+        copies = o.copiesText.toInt(&ok);
+        if (!ok || copies < 1) {
+            err << "billprint print: --copies needs a whole number above 0, not " << o.copiesText << "\n";
+            return 2;
+        }
+    }
+
+    printing::MapValueSource values;
+    QStringList named;
+    if (!readValues(o.valuesFile, values, named, err)) return 1;
+
+    const QString runPath = store::DataFolder::resolve(o.dataDir);
+    QString why;
+    if (!prepareDataFolder(runPath, &why)) {
+        err << "billprint print: " << why << "\n";
+        return 1;
+    }
+    store::Database db;
+    if (!db.open(store::DataFolder::mainDatabase(), &why)) {
+        err << "billprint print: " << why << "\n";
+        return 1;
+    }
+    StreamSink sink(err);
+    templates::Catalog catalog(db, sink);
+
+    const int templateId = findTemplate(catalog, o.templateRef);
+    const auto info = templateId > 0 ? catalog.loadTemplate(templateId) : std::nullopt;
+    if (!info) {
+        err << "billprint print: unknown template: " << o.templateRef << "\n";
+        return 1;
+    }
+    const QString kind = catalog.loadCheckTypeFirstNameByID(templateId);
+    const printing::BillKindRules* rules = printing::BillKindRules::forKind(kind);
+    if (!rules) {
+        err << "billprint print: bills of the kind \"" << kind << "\" have no print job\n";
+        return 1;
+    }
+
+    // Items the template hides print nothing, as on the bill window.
+    QSet<QString> known;
+    for (const auto& item : catalog.loadTemplateItems(templateId)) {
+        known.insert(item.name.toUpper());
+        if (!item.needShow) values.setHidden(item.name);
+    }
+    for (const QString& n : named)
+        if (!known.contains(n.toUpper()))
+            err << "billprint print: warning: template " << templateId << " has no item " << n << "\n";
+
+    std::unique_ptr<printing::PrintTarget> target;
+    if (!o.pdf.isEmpty()) {
+        if (!QFileInfo(o.pdf).absoluteDir().exists()) {
+            err << "billprint print: no such folder: " << QFileInfo(o.pdf).absolutePath() << "\n";
+            return 1;
+        }
+        target = std::make_unique<printing::PdfTarget>(o.pdf);
+    } else {
+        target = printing::openSystemPrinter();
+        if (!target) {
+            err << "billprint print: printing to a printer is not available here\n";
+            return 1;
+        }
+        QString found;
+        for (const QString& p : target->printerNames())
+            if (p.compare(o.printer, Qt::CaseInsensitive) == 0) found = p;
+        if (found.isEmpty() || !target->selectPrinter(found)) {
+            const QStringList installed = target->printerNames();
+            err << "billprint print: unknown printer: " << o.printer << " (installed: "
+                << (installed.isEmpty() ? QStringLiteral("none") : installed.join(QStringLiteral(", "))) << ")\n";
+            return 1;
+        }
+    }
+
+    printing::PrintService service(*target, sink);
+    printing::PrintJob job(service, catalog, *rules);
+    if (job.PrintPrepare(templateId, info->describe) != printing::PrintJob::Prepared::Ready) return 1;
+    job.PrinterTransBegin(copies);
+    if (!service.printerReady) return 1;
+    job.SendCheckToPrinter(values, moneyCodeOf(db.db(), templateId));
+    if (sink.errors > 0) {
+        // A bill with a missing item is no print; nothing is kept.
+        job.AbortPrint();
+        err << "billprint print: nothing printed\n";
+        return 1;
+    }
+    job.PrinterTransEnd();
+    if (sink.errors > 0) return 1;
+    out << "printed " << info->fullName << " to " << (o.pdf.isEmpty() ? o.printer : o.pdf) << "\n";
+    return 0;
+}
+
+}  // namespace shell

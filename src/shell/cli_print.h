@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace shell {
+
+// billprint print --template ID_OR_FULL_NAME --values FILE.json
+//                 (--pdf OUT.pdf | --printer NAME) [--copies N] [--data-dir DIR]
+// Prints one bill of the template with the item values of FILE.json (item
+// name → text, or true/false for check boxes) exactly as its bill window's
+// print job does. Any failure exits non-zero and leaves no output file.
+int cmdPrint(QStringList args, QTextStream& out, QTextStream& err);
+
+}  // namespace shell
