@@ -46,9 +46,9 @@ private slots:
         store::Database db;
         QVERIFY(db.open(fx.path() + QStringLiteral("Data/EPData.ini")));
         QSqlQuery q(db.db());
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO NameDict(CheckTypeName, CtlName) VALUES('快递单','ZDSKR')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO NameDict(CheckTypeName, CtlName) VALUES('测试种类','ZDTESTITEM')")));
         QVERIFY(q.prepare(QStringLiteral("SELECT count(*) FROM NameDict WHERE CtlName = ?")));
-        q.addBindValue(QStringLiteral("zdskr"));
+        q.addBindValue(QStringLiteral("zdtestitem"));
         QVERIFY(q.exec() && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
     }

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "bills/ui/bill_form_frame.h"
+#include "printing/amount_words.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+
+namespace bills::receipts::ui {
+
+// The receipt and ordinary invoice: a seller bills a customer for up to five
+// lines; totals in figures, in capital words and digit by digit in boxes.
+class TfmCheckReceipts : public bills::ui::BillFormFrame {
+    Q_OBJECT
+
+public:
+    explicit TfmCheckReceipts(bills::ui::BillContext context, QWidget* parent = nullptr);
+
+    // Sets the total and everything derived from it.
+    void setJEXX(const QString& totalText);
+    // The sum of the visible lines, 0 with a message above the range limit.
+    double SumAllJE();
+    void setMoneyName(const QString& name);
+    QString getMoneyCode();
+    void setCustomer(const contacts::TPerson& p);
+    void setOurCompany(const contacts::TPerson& p);
+    // Quantity × price of line n into its amount, then the amount step.
+    void lineQuantityPriceStep(int n);
+    // The amount typed for line n into its texts and boxes, then the total.
+    void lineAmountStep(int n);
+    // Shows the amount input of line n over its amount item.
+    void beginLineAmountEntry(int n);
+    // Typing the total directly (only while the line items are hidden).
+    bool beginTotalEntry(const QString& enteredItem);
+    void finishTotalEntry();
+    void newVerificationCode();
+    void fillDateItems() override;
+    QString moneyName() const { return moneyName_; }
+
+    QCheckBox* option(const QString& name) const;
+    QComboBox* optionList(const QString& name) const;
+
+protected:
+    std::vector<ItemSpec> itemSpecs() const override;
+    void buildOptions(QHBoxLayout* bar) override;
+    QString optionKey(const QString& controlName) const override;
+    void clearBillValues() override;
+    bool savePreCheck() override;
+    bool savePreconditions() override;
+    void writeColumns(BillRow& row) override;
+    void readColumns(const BillRow& row) override;
+    bool keyItemFilled() const override;
+    void afterTemplateLoaded() override;
+    void afterOptionsLoaded() override;
+    void afterNew() override;
+    QString moneyCodeForPrint() override { return getMoneyCode(); }
+    QString savedDateColumn() const override { return QStringLiteral("出票日期"); }
+    QString reopenCaptionKind() const override { return QStringLiteral("普通发票收据"); }
+    void finishPendingEntry() override;
+    void setOwnSide(const contacts::TPerson& p) override { setOurCompany(p); }
+    void setCounterParty(const contacts::TPerson& p) override { setCustomer(p); }
+    QString counterPartyName() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void wireItems();
+    void writeBoxes(int line, const printing::MoneyGrid& grid);
+    void clearBoxes(int line);
+    void applyDateVisibility();
+    void rerunAmounts(bool lines);
+    void fillListOnEntry(QComboBox* combo);
+    QLineEdit* edit(const QString& name) const;
+
+    QString moneyName_ = QStringLiteral("人民币");
+    QString moneyCode_;
+    bool moneyCodeCached_ = false;
+    QString lastTotalText_;
+    bool lastTotalValid_ = false;
+    bool inLineStep_ = false;
+};
+
+}  // namespace bills::receipts::ui

@@ -1,0 +1,1008 @@
+#include "bills/ui/bill_form_frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/ini_file.h"
+#include "platform/message_sink.h"
+#include "platform/ui/input_value_dialog.h"
+#include "printing/ui/control_value_source.h"
+#include "store/data_folder.h"
+#include "store/settings.h"
+#include "templates/catalog.h"
+#include "templates/layout_cache.h"
+#include "templates/ui/item_controls.h"
+
+namespace bills::ui {
+
+namespace {
+
+const QString kConfigureCommonTab = QStringLiteral("配置常用模板");
+const QString kHint = QStringLiteral("提示");
+const int kCheckItemColor = 12171775;  // 0x00BBGGRR: red 255, green 185, blue 185
+
+QColor fromWindowsColor(int v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+
+// A pick zone: a small red ring; hatched while the mouse is well inside.
+class PickZone : public QLabel {
+public:
+    explicit PickZone(QWidget* parent) : QLabel(parent) {
+        setMouseTracking(true);
+        setCursor(Qt::PointingHandCursor);
+        resize(22, 22);
+    }
+    std::function<void()> onPick;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::red, 2));
+        if (hatched_) p.setBrush(QBrush(Qt::red, Qt::BDiagPattern));
+        p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        const QRect inner = rect().adjusted(5, 5, -5, -5);
+        const bool h = inner.contains(e->position().toPoint());
+        if (h != hatched_) {
+            hatched_ = h;
+            update();
+        }
+    }
+    void leaveEvent(QEvent*) override {
+        hatched_ = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onPick) onPick();
+    }
+
+private:
+    bool hatched_ = false;
+};
+
+}  // namespace
+
+BillFormFrame::BillFormFrame(const BillKindInfo& kind, BillContext context, QWidget* parent)
+    : QWidget(parent), kind_(kind), ctx_(std::move(context)) {
+    setObjectName(kind_.windowName);
+    // Item look-ups treat this widget as the form that owns the controls.
+    setProperty("billForm", true);
+}
+
+BillFormFrame::~BillFormFrame() = default;
+
+platform::MessageSink& BillFormFrame::sink() const { return *ctx_.sink; }
+
+QToolButton* BillFormFrame::addButton(const QString& name, const QString& caption,
+                                      void (BillFormFrame::*fn)()) {
+    auto* b = new QToolButton(toolBar_);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::TabFocus);
+    if (fn) connect(b, &QToolButton::clicked, this, [this, fn] { (this->*fn)(); });
+    toolBar_->addWidget(b);
+    return b;
+}
+
+void BillFormFrame::buildFrame() {
+    outer_ = new QVBoxLayout(this);
+    outer_->setContentsMargins(0, 0, 0, 0);
+    outer_->setSpacing(0);
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("toolBarCheck"));
+    toolBar_->setMovable(false);
+    addButton(QStringLiteral("btNew"), QStringLiteral("新建(&N)"), &BillFormFrame::btNewClick);
+    addButton(QStringLiteral("btSaveCheck"), QStringLiteral("保存(&S)"), &BillFormFrame::btSaveCheckClick);
+    addButton(QStringLiteral("btSaveAs"), QStringLiteral("复制(&C)"), &BillFormFrame::btSaveAsClick);
+    addButton(QStringLiteral("btOpen"), QStringLiteral("打开(&O)"), &BillFormFrame::btOpenClick);
+    toolBar_->addSeparator();
+    connect(addButton(QStringLiteral("btPrint1"), QStringLiteral("单张打印(&P)"), nullptr),
+            &QToolButton::clicked, this, [this] { btPrint1Click(); });
+    connect(addButton(QStringLiteral("btPrintAndSave"), QStringLiteral("打印并保存"), nullptr),
+            &QToolButton::clicked, this, [this] { btPrintAndSaveClick(); });
+    connect(addButton(QStringLiteral("btMultiPrintF"), QStringLiteral("重复打印"), nullptr),
+            &QToolButton::clicked, this, [this] { btMultiPrintFClick(); });
+    toolBar_->addSeparator();
+    addButton(QStringLiteral("btDesign"), QStringLiteral("设计模式"), &BillFormFrame::btDesignClick);
+    addButton(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), &BillFormFrame::btMoveXYClick);
+    addButton(QStringLiteral("btSaveSKR"), QStringLiteral("存收款人"), &BillFormFrame::btSaveSKRClick);
+    toolBar_->addSeparator();
+    addButton(QStringLiteral("btUpOrDown"), QStringLiteral("下"), &BillFormFrame::btUpOrDownClick);
+    addButton(QStringLiteral("btClose"), QStringLiteral("关  闭(&X)"), &BillFormFrame::btCloseClick);
+    button(QStringLiteral("btDesign"))->setEnabled(bool(ctx_.runDesign));
+    button(QStringLiteral("btMoveXY"))->setEnabled(bool(ctx_.runOffset));
+    button(QStringLiteral("btSaveSKR"))->setEnabled(bool(ctx_.editPersonFromBill));
+    button(QStringLiteral("btOpen"))->setEnabled(bool(ctx_.openHistory));
+    button(QStringLiteral("btSaveAs"))->setEnabled(false);
+
+    panelTab_ = new QWidget(this);
+    panelTab_->setObjectName(QStringLiteral("panelTab"));
+    auto* tabRow = new QHBoxLayout(panelTab_);
+    tabRow->setContentsMargins(2, 2, 2, 2);
+    tabs_ = new QTabBar(panelTab_);
+    tabs_->setObjectName(QStringLiteral("tbcCheckTypeName"));
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    typeList_ = new QComboBox(panelTab_);
+    typeList_->setObjectName(QStringLiteral("cbFirstTypeName"));
+    typeList_->setMinimumWidth(160);
+    tabRow->addWidget(tabs_, 1);
+    tabRow->addWidget(typeList_);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+        if (!switchingTabs_) tbcCheckTypeNameChange(i);
+    });
+    connect(typeList_, &QComboBox::activated, this, [this] { cbFirstTypeNameChange(); });
+
+    panelImgBg_ = new QWidget(this);
+    panelImgBg_->setObjectName(QStringLiteral("panelImgBg"));
+    bgImage_ = new QLabel(panelImgBg_);
+    bgImage_->setObjectName(QStringLiteral("bgImage"));
+    bgImage_->move(0, 0);
+    bgImage_->installEventFilter(this);
+
+    shortbar_ = new QWidget(panelImgBg_);
+    shortbar_->setObjectName(QStringLiteral("shortbar"));
+    auto* bar = new QHBoxLayout(shortbar_);
+    bar->setContentsMargins(4, 2, 4, 2);
+    bar->setSpacing(6);
+    buildOptions(bar);
+    auto* remember = new QToolButton(shortbar_);
+    remember->setObjectName(QStringLiteral("btRemember"));
+    remember->setText(QStringLiteral("【记住选项】"));
+    connect(remember, &QToolButton::clicked, this, &BillFormFrame::btRememberClick);
+    bar->addWidget(remember);
+    bar->addStretch(1);
+    for (QWidget* w : optionControls()) {
+        if (auto* c = qobject_cast<QCheckBox*>(w)) optionDefaults_.insert(w, c->isChecked());
+        else if (auto* c = qobject_cast<QComboBox*>(w)) optionDefaults_.insert(w, c->currentText());
+        else if (auto* sp = qobject_cast<QSpinBox*>(w)) optionDefaults_.insert(w, sp->value());
+    }
+
+    selDate_ = new QDateEdit(QDate::currentDate(), panelImgBg_);
+    selDate_->setObjectName(QStringLiteral("SelDate"));
+    selDate_->setCalendarPopup(true);
+    selDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    selDate_->hide();
+    connect(selDate_, &QDateEdit::dateChanged, this, [this] {
+        fillDateItems();
+        markUnsaved();
+    });
+
+    for (int i = 0; i < 6; ++i) {
+        auto* c = new QCheckBox(panelImgBg_);
+        c->setObjectName(QStringLiteral("DEFCHECK%1").arg(i));
+        c->hide();
+    }
+    for (const ItemSpec& spec : itemSpecs()) createItem(spec);
+
+    shpHKR_ = new PickZone(panelImgBg_);
+    shpHKR_->setObjectName(QStringLiteral("shpHKR"));
+    shpHKR_->setToolTip(QStringLiteral("点击选取销货单位"));
+    static_cast<PickZone*>(shpHKR_)->onPick = [this] { pickParty(true); };
+    shpSKR_ = new PickZone(panelImgBg_);
+    shpSKR_->setObjectName(QStringLiteral("shpSKR"));
+    shpSKR_->setToolTip(QStringLiteral("点击选取购货单位"));
+    static_cast<PickZone*>(shpSKR_)->onPick = [this] { pickParty(false); };
+    shpHKR_->setVisible(bool(ctx_.fetchOnePerson));
+    shpSKR_->setVisible(bool(ctx_.fetchOnePerson));
+
+    outer_->addWidget(toolBar_);
+    outer_->addWidget(panelTab_);
+    outer_->addWidget(panelImgBg_);
+    outer_->addStretch(0);
+}
+
+QWidget* BillFormFrame::createItem(const ItemSpec& spec) {
+    QWidget* w = nullptr;
+    switch (spec.kind) {
+        case ItemKind::Edit: {
+            auto* e = new QLineEdit(panelImgBg_);
+            e->setFrame(false);
+            e->setPlaceholderText(QString());
+            w = e;
+            break;
+        }
+        case ItemKind::Combo: {
+            auto* c = new QComboBox(panelImgBg_);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            w = c;
+            break;
+        }
+        case ItemKind::Memo: {
+            auto* m = new QPlainTextEdit(panelImgBg_);
+            m->setFrameShape(QFrame::NoFrame);
+            m->setTabChangesFocus(true);
+            w = m;
+            break;
+        }
+        case ItemKind::Label:
+            w = new QLabel(panelImgBg_);
+            break;
+        case ItemKind::Check:
+            w = new QCheckBox(panelImgBg_);
+            break;
+        case ItemKind::Line: {
+            auto* f = new QFrame(panelImgBg_);
+            f->setFrameShape(QFrame::HLine);
+            w = f;
+            break;
+        }
+        case ItemKind::Picture:
+            w = new QLabel(panelImgBg_);
+            break;
+    }
+    w->setObjectName(spec.name);
+    if (!spec.hint.isEmpty()) w->setToolTip(spec.hint);
+    w->hide();
+    return w;
+}
+
+// Items of the kind that the member did not declare still get a control, so
+// a template that places them fills and prints them.
+void BillFormFrame::ensureKindItems() {
+    for (const auto& k : ctx_.catalog->loadKindItems(kind_.kindName)) {
+        if (item(k.name)) continue;
+        const QString t = k.type.toUpper();
+        if (t == QLatin1String("LINE") || t == QLatin1String("IMAGE") || t == QLatin1String("SHAPE")) continue;
+        ItemSpec s{k.name, t == QLatin1String("CHECKBOX") ? ItemKind::Check
+                           : t == QLatin1String("LABEL")  ? ItemKind::Label
+                                                          : ItemKind::Edit,
+                   k.label};
+        createItem(s);
+    }
+}
+
+QToolButton* BillFormFrame::button(const QString& name) const {
+    return toolBar_ ? toolBar_->findChild<QToolButton*>(name) : nullptr;
+}
+
+QWidget* BillFormFrame::item(const QString& name) const {
+    return templates::ui::findItemControl(const_cast<BillFormFrame*>(this), name);
+}
+
+QString BillFormFrame::itemText(const QString& name) const {
+    QWidget* w = item(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* c = qobject_cast<QCheckBox*>(w)) return c->isChecked() ? QStringLiteral("√") : QString();
+    return QString();
+}
+
+void BillFormFrame::setItemText(const QString& name, const QString& text) {
+    QWidget* w = item(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->text() != text) e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->currentText() != text) c->setEditText(text);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        if (m->toPlainText() != text) m->setPlainText(text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+    }
+}
+
+bool BillFormFrame::itemVisible(const QString& name) const {
+    QWidget* w = item(name);
+    return w && !w->isHidden();
+}
+
+void BillFormFrame::markUnsaved() {
+    if (!isLoading) isSaved = false;
+}
+
+void BillFormFrame::trackChanges(const QString& itemName, std::function<void()> fn) {
+    QWidget* w = item(itemName);
+    auto handler = [this, fn] {
+        markUnsaved();
+        if (fn) fn();
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(w)) connect(e, &QLineEdit::textChanged, this, handler);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) connect(c, &QComboBox::editTextChanged, this, handler);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) connect(m, &QPlainTextEdit::textChanged, this, handler);
+}
+
+void BillFormFrame::twin(const QString& zdName, const QString& cgName) {
+    QWidget* w = item(zdName);
+    auto copy = [this, zdName, cgName] { setItemText(cgName, itemText(zdName)); };
+    if (auto* e = qobject_cast<QLineEdit*>(w)) connect(e, &QLineEdit::textChanged, this, copy);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) connect(c, &QComboBox::editTextChanged, this, copy);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) connect(m, &QPlainTextEdit::textChanged, this, copy);
+}
+
+QList<QWidget*> BillFormFrame::optionControls() const {
+    QList<QWidget*> out;
+    for (QWidget* w : shortbar_->findChildren<QWidget*>()) {
+        const QString n = w->objectName();
+        if (n.startsWith(QLatin1String("cfg")) &&
+            (qobject_cast<QCheckBox*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QSpinBox*>(w)))
+            out << w;
+    }
+    return out;
+}
+
+QString BillFormFrame::optionValue(const QString& option) const {
+    return templates::LayoutCache::getInifCheckConfigByName(cacheIni_.get(), option);
+}
+
+bool BillFormFrame::optionOn(const QString& option, bool defaultOn) const {
+    const QString v = optionValue(option);
+    return defaultOn ? v != QLatin1String("0") : v == QLatin1String("1");
+}
+
+// ---------------------------------------------------------------- life cycle
+
+bool BillFormFrame::FormCreate() {
+    showSaveMessage = true;
+    billId = -1;
+    ensureKindItems();
+    const int id = ctx_.catalog->loadDefaultCheckTypeId(kind_.kindName);
+    if (id <= 0) return false;
+    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(id);
+    loadDefaultInOrOutInfo();
+    selDate_->setDate(QDate::currentDate());
+    fillDateItems();
+    if (typeList_->count() == 0) reloadTypeNameList();
+    currentTypeId = id;
+    setCurrentCheckType(ctx_.catalog->loadCheckTypeLastNameByID(id));
+    loadedTypeId = 0;
+    cbFirstTypeNameChange();
+    buildCommonBlocks();
+    isSaved = false;
+    return true;
+}
+
+void BillFormFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placementRestored_) {
+        placementRestored_ = true;
+        FormShow();
+    }
+}
+
+QString BillFormFrame::placementSection() const { return kind_.windowName.toUpper(); }
+
+void BillFormFrame::FormShow() {
+    restorePlacement();
+    if (ctx_.setBackgroundPopupEnabled) ctx_.setBackgroundPopupEnabled(false);
+    // Every entry control leaves the input method as the user has it.
+    for (QWidget* w : panelImgBg_->findChildren<QWidget*>())
+        w->setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+void BillFormFrame::restorePlacement() {
+    if (!ctx_.settings) return;
+    platform::IniFile& ini = ctx_.settings->userIni();
+    const QString sec = placementSection();
+    applyToolbarPosition(ini.readString(sec, QStringLiteral("PositionBar")) == QLatin1String("bottom"));
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (ini.valueExists(sec, QStringLiteral("PositionX")) || ini.valueExists(sec, QStringLiteral("PositionY")))
+        frame->move(ini.readInteger(sec, QStringLiteral("PositionX"), 0),
+                    ini.readInteger(sec, QStringLiteral("PositionY"), 0));
+}
+
+void BillFormFrame::storePlacement() {
+    if (!ctx_.settings) return;
+    platform::IniFile& ini = ctx_.settings->userIni();
+    const QString sec = placementSection();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    ini.beginBatch();
+    ini.writeInteger(sec, QStringLiteral("PositionX"), frame->x());
+    ini.writeInteger(sec, QStringLiteral("PositionY"), frame->y());
+    ini.writeString(sec, QStringLiteral("PositionBar"),
+                    toolbarAtBottom_ ? QStringLiteral("bottom") : QStringLiteral("top"));
+    ini.endBatch();
+}
+
+bool BillFormFrame::FormCloseQuery() {
+    if (ctx_.setBackgroundPopupEnabled) ctx_.setBackgroundPopupEnabled(true);
+    if (!isSaved && keyItemFilled()) {
+        if (sink().askYesNo(kind_.closeQuestion, kind_.closeCaption)) {
+            // A refused or failed save keeps the window open: nothing typed is lost.
+            if (!save()) return false;
+        }
+    }
+    storePlacement();
+    return true;
+}
+
+void BillFormFrame::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    cacheIni_.reset();
+    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(-1);
+    // Inside the main window the sub-window closes (and is destroyed) with us.
+    event->accept();
+}
+
+// ---------------------------------------------------------------- templates
+
+void BillFormFrame::reloadTypeNameList() {
+    const QString keep = typeList_->currentText();
+    typeList_->clear();
+    typeList_->addItems(ctx_.catalog->loadCheckTypeLastNameList(kind_.kindName));
+    const int i = typeList_->findText(keep);
+    if (i >= 0) typeList_->setCurrentIndex(i);
+}
+
+void BillFormFrame::buildCommonBlocks() {
+    switchingTabs_ = true;
+    while (tabs_->count() > 0) tabs_->removeTab(0);
+    for (const QString& n : ctx_.catalog->loadCommonTypeLastNameList(kind_.kindName)) tabs_->addTab(n);
+    tabs_->addTab(kConfigureCommonTab);
+    const QString current = typeList_->currentText();
+    tabs_->setCurrentIndex(-1);
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (tabs_->tabText(i) == current) tabs_->setCurrentIndex(i);
+    switchingTabs_ = false;
+}
+
+bool BillFormFrame::setCurrentCheckType(const QString& name) {
+    bool found = false;
+    if (typeList_->currentText() != name) {
+        const int i = typeList_->findText(name);
+        if (i >= 0) {
+            typeList_->setCurrentIndex(i);
+            found = true;
+        }
+    }
+    if (tabs_->currentIndex() < 0 || tabs_->tabText(tabs_->currentIndex()) != name) {
+        switchingTabs_ = true;
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (tabs_->tabText(i) == name) tabs_->setCurrentIndex(i);
+        switchingTabs_ = false;
+    }
+    return found;
+}
+
+void BillFormFrame::tbcCheckTypeNameChange(int index) {
+    if (index < 0) return;
+    finishPendingEntry();
+    const QString text = tabs_->tabText(index);
+    if (text == kConfigureCommonTab) {
+        if (ctx_.openTemplateManagement) {
+            ctx_.openTemplateManagement(currentTypeId);
+            reloadTypeNameList();
+            buildCommonBlocks();
+        }
+        // Back to the template that was current.
+        const QString current = typeList_->currentText();
+        switchingTabs_ = true;
+        tabs_->setCurrentIndex(-1);
+        for (int i = 0; i < tabs_->count(); ++i)
+            if (tabs_->tabText(i) == current) tabs_->setCurrentIndex(i);
+        switchingTabs_ = false;
+        return;
+    }
+    if (setCurrentCheckType(text)) {
+        cbFirstTypeNameChange();
+    } else if (typeList_->currentText() != text) {
+        sink().inform(QStringLiteral("模板(") + text +
+                          QStringLiteral(")不存在或被重命名了，请关闭填单界面并重新填开,以刷新模板列表！"),
+                      kHint);
+    }
+}
+
+QString BillFormFrame::currentTemplateName() const { return typeList_->currentText(); }
+
+void BillFormFrame::updateCaptionForTemplate() {
+    setWindowTitle(kind_.kindName + QStringLiteral("（") + typeList_->currentText() +
+                   QStringLiteral("）-ID=") + QString::number(billId));
+}
+
+void BillFormFrame::cbFirstTypeNameChange() {
+    isSaved = false;
+    const QString name = typeList_->currentText();
+    const int id = ctx_.catalog->loadCheckTypeIDByFirstAndLastName(kind_.kindName, name);
+    if (id > 0) currentTypeId = id;
+    initFormType();
+    updateCaptionForTemplate();
+    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(currentTypeId);
+    setCurrentCheckType(name);
+    afterTemplateLoaded();
+}
+
+void BillFormFrame::initFormType() {
+    cacheIni_.reset();
+    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId);
+    setProperty("templateId", currentTypeId);
+    if (currentTypeId == loadedTypeId) return;
+    loadParam(currentTypeId, typeList_->currentText());
+    loadCheckBoxsConfig();
+    templates::ui::setFormControlsPosition(*ctx_.catalog, kind_.kindName, this, cacheIni_.get());
+    // The pick zones sit at the top-right corner of their party's name.
+    auto placeZone = [](QLabel* zone, QWidget* anchor) {
+        if (!zone || !anchor || anchor->isHidden()) {
+            if (zone) zone->hide();
+            return;
+        }
+        zone->move(anchor->geometry().right() - zone->width() + 2, anchor->y() - zone->height() / 2);
+        zone->show();
+        zone->raise();
+    };
+    if (ctx_.fetchOnePerson) {
+        placeZone(shpHKR_, item(QStringLiteral("zdInComp")) ? item(QStringLiteral("zdInComp"))
+                                                             : item(QStringLiteral("zdHKR")));
+        placeZone(shpSKR_, item(QStringLiteral("zdGKMC")) ? item(QStringLiteral("zdGKMC"))
+                                                           : item(QStringLiteral("zdSKR")));
+    }
+    afterOptionsLoaded();
+    loadedTypeId = currentTypeId;
+}
+
+void BillFormFrame::loadParam(int templateId, const QString&) {
+    const auto t = ctx_.catalog->loadTemplate(templateId);
+    if (!t) return;
+    loadCheckBox(t->checkBoxs);
+    const int w = std::clamp(t->tWidth, 300, 1200);
+    const int h = std::clamp(t->tHeight, 200, 900);
+    QString file = store::DataFolder::plainFileName(t->imgFile);
+    if (file.isEmpty()) file = QStringLiteral("dhd_default.jpg");
+    const QString path = store::DataFolder::imageDir() + file;
+    QPixmap pic;
+    if (QFile::exists(path) && pic.load(path)) {
+        bgImage_->setPixmap(pic.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    bgImage_->setGeometry(0, 0, w, h);
+    bgImage_->lower();
+    const int barH = std::max(shortbar_->sizeHint().height(), 28);
+    shortbar_->setGeometry(0, h, w, barH);
+    panelImgBg_->setFixedSize(w, h + barH);
+    formWidth_ = w;
+    adjustSize();
+}
+
+void BillFormFrame::resetOptions() {
+    for (auto it = optionDefaults_.begin(); it != optionDefaults_.end(); ++it) {
+        QWidget* w = it.key();
+        const QSignalBlocker block(w);
+        if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(it.value().toBool());
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            const int i = c->findText(it.value().toString());
+            if (i >= 0) c->setCurrentIndex(i);
+            else if (c->isEditable()) c->setEditText(it.value().toString());
+        } else if (auto* sp = qobject_cast<QSpinBox*>(w)) sp->setValue(it.value().toInt());
+    }
+}
+
+void BillFormFrame::loadCheckBoxsConfig() {
+    // A template without a stored option gets the designed value, not the
+    // previous template's.
+    resetOptions();
+    for (QWidget* w : optionControls()) {
+        const QString v = optionValue(optionKey(w->objectName()));
+        if (v.isEmpty()) continue;
+        const QSignalBlocker block(w);
+        if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(v == QLatin1String("1"));
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            const int i = c->findText(v);
+            if (i >= 0) c->setCurrentIndex(i);
+            else if (c->isEditable()) c->setEditText(v);
+        } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+            bool ok = false;
+            const int n = v.toInt(&ok);
+            if (ok) s->setValue(n);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- check items
+
+void BillFormFrame::loadCheckBox(const QString& titles) {
+    for (QCheckBox* c : checkItems_) c->hide();
+    checkItems_.clear();
+    const QString t = titles.trimmed();
+    if (t.isEmpty()) return;
+    const QStringList parts = t.split(u',');
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString name = QStringLiteral("DEFCHECK%1").arg(i);
+        auto* c = qobject_cast<QCheckBox*>(item(name));
+        if (!c) {
+            c = new QCheckBox(panelImgBg_);
+            c->setObjectName(name);
+        }
+        c->setText(parts[i].trimmed());
+        c->setToolTip(parts[i].trimmed());
+        c->setAutoFillBackground(true);
+        QPalette p = c->palette();
+        p.setColor(QPalette::Window, fromWindowsColor(kCheckItemColor));
+        c->setPalette(p);
+        c->move(i * 20, i * 30);
+        c->hide();
+        checkItems_.push_back(c);
+    }
+}
+
+QString BillFormFrame::getItemCheckTitle() const {
+    QStringList out;
+    for (const QCheckBox* c : checkItems_)
+        if (c->isChecked()) out << c->text();
+    return out.join(u',');
+}
+
+void BillFormFrame::setItemCheckTitle(const QString& titles) {
+    if (titles.isEmpty()) {
+        for (QCheckBox* c : checkItems_) c->setChecked(false);
+        return;
+    }
+    const QStringList wanted = titles.split(u',');
+    for (QCheckBox* c : checkItems_)
+        if (wanted.contains(c->text())) c->setChecked(true);
+}
+
+void BillFormFrame::loadDefaultInOrOutInfo() {
+    if (!ctx_.defaultDrawer) return;
+    if (const auto p = ctx_.defaultDrawer()) setOwnSide(*p);
+}
+
+// ---------------------------------------------------------------- bills
+
+void BillFormFrame::btNewClick() {
+    billId = -1;
+    isLoading = true;
+    clearBillValues();
+    isLoading = false;
+    isSaved = false;
+    isHistory = false;
+    setWindowTitle(kind_.newCaption);
+    selDate_->setDate(QDate::currentDate());
+    fillDateItems();
+    afterNew();
+    isSaved = false;
+    button(QStringLiteral("btSaveAs"))->setEnabled(false);
+}
+
+void BillFormFrame::btSaveCheckClick() {
+    if (!savePreCheck()) {
+        button(QStringLiteral("btSaveAs"))->setEnabled(true);
+        return;
+    }
+    if (isHistory) {
+        sink().inform(QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！"), kHint);
+    } else if (isSaved) {
+        sink().inform(QStringLiteral("没有改动,无需保存~"), kHint);
+    } else {
+        save();
+        button(QStringLiteral("btSaveAs"))->setEnabled(true);
+        showSaveMessage = true;
+    }
+}
+
+bool BillFormFrame::save() {
+    if (!savePreconditions()) return false;
+    const QString caption = QStringLiteral("单据保存");
+    if (isHistory) {
+        if (!sink().askYesNo(QStringLiteral("该单据来自历史单据，历史单据不能修改！\n另存为新单据吗？"), caption))
+            return false;
+        billId = -1;
+        const QDate today = QDate::currentDate();
+        if (selDate_->date() != today &&
+            sink().askYesNo(QStringLiteral("票据的日期与当前日期不符！\n修正为当前日期吗？(修正后日期：") +
+                                today.toString(QStringLiteral("yyyy-MM-dd")) + u')',
+                            caption))
+            selDate_->setDate(today);
+        isSaved = false;
+    }
+    if (isSaved) {
+        sink().inform(QStringLiteral("已经保存过了！"), kHint);
+        return true;
+    }
+    BillRow row;
+    row.insert(QStringLiteral("模板种类"), typeList_->currentText());
+    row.insert(kind_.checkTitlesColumn, getItemCheckTitle());
+    if (kind_.hasStatus) row.insert(QStringLiteral("票据状态"), QStringLiteral("已用"));
+    writeColumns(row);
+    BillHistory history(*ctx_.db, kind_);
+    const auto result = history.saveRow(billId, row);
+    switch (result.outcome) {
+        case BillHistory::Outcome::Void:
+            sink().inform(QStringLiteral("票据已经作废,保存失败！"), kHint);
+            return false;
+        case BillHistory::Outcome::Failed:
+            sink().error(QStringLiteral("保存失败！") + result.error, QStringLiteral("错误"));
+            return false;
+        case BillHistory::Outcome::Inserted:
+        case BillHistory::Outcome::Updated:
+            break;
+    }
+    billId = result.billId;
+    if (showSaveMessage) {
+        const bool edited = result.outcome == BillHistory::Outcome::Updated;
+        const QString text = edited ? kind_.savedEditMessage : kind_.savedNewMessage;
+        if (!text.isEmpty()) sink().inform(text, kHint);
+        isHistory = false;
+    }
+    isSaved = true;
+    setWindowTitle(kind_.kindName + u'(' + typeList_->currentText() + QStringLiteral(")-ID=") +
+                   QString::number(billId));
+    emit billSaved(billId);
+    return true;
+}
+
+void BillFormFrame::btSaveAsClick() {
+    if (billId == -1) {
+        sink().inform(QStringLiteral("未保存单据不需要复制即为一张新单！"), kHint);
+        return;
+    }
+    isHistory = false;
+    billId = -1;
+    isSaved = false;
+    QString c = kind_.kindName + u'-' + typeList_->currentText() + QStringLiteral(" ID=") + QString::number(-1);
+    if (!c.contains(QStringLiteral("复制"))) c = QStringLiteral("已复制保存过的单据为一张新单~");
+    setWindowTitle(c);
+}
+
+void BillFormFrame::BrowseOldCheck(const QString& templateName, const QString& billIdText) {
+    bool ok = false;
+    const int id = billIdText.trimmed().toInt(&ok);
+    billId = ok ? id : -1;
+    if (templateName != typeList_->currentText()) {
+        const QString name = templateName.isEmpty() ? typeList_->currentText() : templateName;
+        const int tid = ctx_.catalog->loadCheckTypeIDByFirstAndLastName(kind_.kindName, name);
+        if (tid > 0) {
+            setCurrentCheckType(name);
+            loadedTypeId = -1;
+            currentTypeId = tid;
+            cbFirstTypeNameChange();
+        }
+    }
+    QString status;
+    if (billId > 0) {
+        isLoading = true;
+        QString error;
+        const auto row = BillHistory(*ctx_.db, kind_).loadRow(billId, &error);
+        if (!row) {
+            isLoading = false;
+            sink().error(QStringLiteral("调出历史数据失败！") + error, QStringLiteral("错误"));
+            return;
+        }
+        setItemCheckTitle(row->value(kind_.checkTitlesColumn));
+        const QString dateColumn = savedDateColumn();
+        if (!dateColumn.isEmpty()) {
+            const QString d = row->value(dateColumn).trimmed();
+            QDateTime when = QDateTime::fromString(d, Qt::ISODate);
+            if (!when.isValid()) when = QDateTime::fromString(d, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!when.isValid()) when = QDateTime(QDate::fromString(d.left(10), QStringLiteral("yyyy-MM-dd")), QTime());
+            if (when.isValid()) {
+                const QSignalBlocker block(selDate_);
+                selDate_->setDate(when.date());
+            }
+            fillDateItems();
+        }
+        readColumns(*row);
+        status = row->value(QStringLiteral("票据状态"));
+        isLoading = false;
+    }
+    if (!status.isEmpty() && status != QStringLiteral("未用")) {
+        isSaved = true;
+        isHistory = true;
+        setWindowTitle(QStringLiteral("历史票据查看（流水号为：") + QString::number(billId) + u')');
+    } else if (!kind_.hasStatus && billId > 0) {
+        // Kinds without a status column: every saved row is a used bill.
+        isSaved = true;
+        isHistory = true;
+        setWindowTitle(QStringLiteral("历史票据查看（流水号为：") + QString::number(billId) + u')');
+    } else {
+        isSaved = false;
+        isHistory = false;
+        setWindowTitle(reopenCaptionKind() + QStringLiteral("（流水号为：") + QString::number(billId) + u')');
+    }
+    button(QStringLiteral("btSaveAs"))->setEnabled(isSaved);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->show();
+        sub->raise();
+    }
+    show();
+    raise();
+}
+
+// ---------------------------------------------------------------- printing
+
+printing::PrintJob::Prepared BillFormFrame::PrintPrepare() {
+    const auto* rules = printing::BillKindRules::forKind(kind_.kindName);
+    // The option may have been switched in the menu since the last print.
+    ctx_.print->loadOptions();
+    job_ = std::make_unique<printing::PrintJob>(*ctx_.print, *ctx_.catalog, *rules);
+    const auto r = job_->PrintPrepare(currentTypeId, typeList_->currentText());
+    if (r == printing::PrintJob::Prepared::NoTemplate && rules->revealTemplateList) typeList_->setVisible(true);
+    return r;
+}
+
+void BillFormFrame::PrinterTransBegin(int copies) {
+    if (job_) job_->PrinterTransBegin(copies);
+}
+
+void BillFormFrame::SendCheckToPrinter() {
+    if (!job_) return;
+    printing::ui::ControlValueSource values(panelImgBg_, ctx_.sink, ctx_.settings);
+    job_->SendCheckToPrinter(values, moneyCodeForPrint());
+}
+
+void BillFormFrame::NewCheckPage() {
+    if (job_) job_->NewCheckPage();
+}
+
+void BillFormFrame::PrinterTransEnd() {
+    if (job_) job_->PrinterTransEnd();
+}
+
+void BillFormFrame::AbortPrint() {
+    if (job_) job_->AbortPrint();
+}
+
+bool BillFormFrame::runPrint(int copies) {
+    if (PrintPrepare() != printing::PrintJob::Prepared::Ready) return false;
+    PrinterTransBegin(copies);
+    SendCheckToPrinter();
+    // A printer failure on the way clears the ready flag and is reported.
+    const bool ok = ctx_.print->printerReady;
+    PrinterTransEnd();
+    return ok;
+}
+
+bool BillFormFrame::btPrint1Click() {
+    QToolButton* b = button(QStringLiteral("btPrint1"));
+    b->setEnabled(false);
+    const bool ok = runPrint(1);
+    b->setEnabled(true);
+    return ok;
+}
+
+bool BillFormFrame::btPrintAndSaveClick() {
+    QToolButton* b = button(QStringLiteral("btPrintAndSave"));
+    showSaveMessage = false;
+    b->setEnabled(false);
+    // Each step only after the one before it worked: no save of a bill that
+    // did not print, no copy of a bill that did not save.
+    bool ok = btPrint1Click();
+    if (ok) {
+        if (isHistory) {
+            // A reopened used bill is already stored; the copy below makes the next one.
+            ok = true;
+        } else {
+            ok = save();
+        }
+    }
+    if (ok) {
+        setItemText(QStringLiteral("zdPJBH"), QString());
+        btSaveAsClick();
+        button(QStringLiteral("btSaveAs"))->setEnabled(false);
+    }
+    b->setEnabled(true);
+    showSaveMessage = true;
+    return ok;
+}
+
+bool BillFormFrame::btMultiPrintFClick() {
+    const auto ask = ctx_.askValue ? ctx_.askValue : [](QWidget* parent, const QString& title, const QString& def,
+                                                        const QString& type) {
+        return platform::giveMeAnValue(parent, title, def, type);
+    };
+    const QString answer = ask(this, QStringLiteral("输入重复打印的张数"), QStringLiteral("1"),
+                               QStringLiteral("integer"));
+    if (answer.trimmed().isEmpty()) return false;
+    bool ok = false;
+    const int n = answer.trimmed().toInt(&ok);
+    if (!ok) {
+        sink().inform(QStringLiteral("输入错误的数字！"), kHint);
+        return false;
+    }
+    const QStringList names = {QStringLiteral("btPrint1"), QStringLiteral("btPrintAndSave"),
+                               QStringLiteral("btMultiPrintF")};
+    for (const QString& nm : names) button(nm)->setEnabled(false);
+    const bool printed = runPrint(n);
+    for (const QString& nm : names) button(nm)->setEnabled(true);
+    return printed;
+}
+
+// ---------------------------------------------------------------- commands
+
+void BillFormFrame::btDesignClick() {
+    if (!ctx_.runDesign) return;
+    ctx_.runDesign(this);
+    ctx_.cache->buildCheckIniFile(currentTypeId);
+    loadedTypeId = 0;
+    cacheIni_.reset();
+    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId);
+    templates::ui::setFormControlsPosition(*ctx_.catalog, kind_.kindName, this, cacheIni_.get());
+    loadedTypeId = currentTypeId;
+    afterTemplateLoaded();
+}
+
+void BillFormFrame::btMoveXYClick() {
+    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(currentTypeId);
+    if (ctx_.runOffset) ctx_.runOffset(currentTypeId);
+}
+
+void BillFormFrame::btRememberClick() {
+    for (QWidget* w : optionControls()) {
+        QString v;
+        if (auto* c = qobject_cast<QCheckBox*>(w)) v = c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (auto* c = qobject_cast<QComboBox*>(w)) v = c->currentText();
+        else if (auto* s = qobject_cast<QSpinBox*>(w)) v = QString::number(s->value());
+        if (!ctx_.cache->setCheckConfigByName(currentTypeId, optionKey(w->objectName()), v)) return;
+    }
+    sink().inform(QStringLiteral("打印勾选及选项已记住！"), kHint);
+    ctx_.cache->buildCheckIniFile(currentTypeId);
+    loadedTypeId = 0;
+    initFormType();
+    afterTemplateLoaded();
+}
+
+void BillFormFrame::pickParty(bool ownSide) {
+    if (!ctx_.fetchOnePerson) return;
+    const auto p = ownSide ? ctx_.fetchOnePerson(this, contacts::kOwnUnit, ownSideTitle())
+                           : ctx_.fetchOnePerson(this, contacts::kOtherUnit, counterPartyTitle());
+    if (!p) return;
+    if (ownSide) setOwnSide(*p);
+    else setCounterParty(*p);
+}
+
+void BillFormFrame::btSaveSKRClick() {
+    if (!ctx_.editPersonFromBill) return;
+    contacts::TPerson p;
+    QString name = counterPartyName();
+    if (name == printing::kReceiverPlaceholder) name.clear();
+    p.Name = name;
+    p.Group = contacts::kOtherUnit;
+    p.UnitType = contacts::kOtherUnit;
+    ctx_.editPersonFromBill(this, p);
+}
+
+void BillFormFrame::applyToolbarPosition(bool bottom) {
+    toolbarAtBottom_ = bottom;
+    outer_->removeWidget(toolBar_);
+    if (bottom) outer_->insertWidget(3, toolBar_);
+    else outer_->insertWidget(0, toolBar_);
+    if (QToolButton* b = button(QStringLiteral("btUpOrDown")))
+        b->setText(bottom ? QStringLiteral("上") : QStringLiteral("下"));
+    // Pictures below their captions at the bottom, above them at the top.
+    for (QToolButton* b : toolBar_->findChildren<QToolButton*>())
+        b->setLayoutDirection(Qt::LeftToRight);
+}
+
+void BillFormFrame::btUpOrDownClick() { applyToolbarPosition(!toolbarAtBottom_); }
+
+void BillFormFrame::btOpenClick() {
+    if (ctx_.openHistory) ctx_.openHistory(this);
+}
+
+void BillFormFrame::btCloseClick() {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+bool BillFormFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bgImage_ && event->type() == QEvent::MouseButtonPress) {
+        if (!selDate_->isHidden()) selDate_->setFocus();
+        else if (QWidget* w = item(QStringLiteral("zdNianYueRi")); w && !w->isHidden()) w->setFocus();
+        else typeList_->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace bills::ui

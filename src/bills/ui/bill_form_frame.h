@@ -1,0 +1,224 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QVariant>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "bills/bill_history.h"
+#include "bills/bill_kind.h"
+#include "bills/ui/bill_context.h"
+#include "printing/print_job.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QLabel;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace platform {
+class IniFile;
+}
+
+namespace bills::ui {
+
+// The frame every bill window shares: the form picture of the current
+// template with one entry control per item laid over it, the template tabs
+// and list, the option bar, and new / save / copy / reopen / print. A
+// member window declares its item controls and options and fills in the
+// hooks that make its bill kind differ.
+class BillFormFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class ItemKind { Edit, Combo, Memo, Label, Check, Line, Picture };
+    struct ItemSpec {
+        QString name;
+        ItemKind kind = ItemKind::Edit;
+        QString hint;
+    };
+
+    BillFormFrame(const BillKindInfo& kind, BillContext context, QWidget* parent = nullptr);
+    ~BillFormFrame() override;
+
+    const BillKindInfo& kind() const { return kind_; }
+    BillContext& context() { return ctx_; }
+
+    // State of the bill shown.
+    int billId = -1;
+    int currentTypeId = 0;
+    int loadedTypeId = 0;
+    bool isSaved = false;
+    bool isHistory = false;
+    bool isLoading = false;
+    bool showSaveMessage = true;
+
+    // Life cycle. FormCreate gives false when the kind has no template: the
+    // window must then be closed at once.
+    bool FormCreate();
+    void FormShow();
+
+    // Templates.
+    void reloadTypeNameList();
+    void buildCommonBlocks();
+    bool setCurrentCheckType(const QString& name);
+    void tbcCheckTypeNameChange(int index);
+    void cbFirstTypeNameChange();
+    void initFormType();
+    void loadParam(int templateId, const QString& templateName);
+    void loadCheckBoxsConfig();
+    QString currentTemplateName() const;
+
+    // Check items.
+    void loadCheckBox(const QString& titles);
+    QString getItemCheckTitle() const;
+    void setItemCheckTitle(const QString& titles);
+    const std::vector<QCheckBox*>& checkItems() const { return checkItems_; }
+
+    void loadDefaultInOrOutInfo();
+
+    // Bills.
+    void btNewClick();
+    // true when the bill is saved afterwards.
+    bool save();
+    void btSaveCheckClick();
+    void btSaveAsClick();
+    void BrowseOldCheck(const QString& templateName, const QString& billIdText);
+
+    // Printing. Each command returns true when the bill went to the printer.
+    bool btPrint1Click();
+    bool btPrintAndSaveClick();
+    bool btMultiPrintFClick();
+    printing::PrintJob::Prepared PrintPrepare();
+    void PrinterTransBegin(int copies);
+    void SendCheckToPrinter();
+    void NewCheckPage();
+    void PrinterTransEnd();
+    void AbortPrint();
+
+    void btDesignClick();
+    void btMoveXYClick();
+    void btRememberClick();
+    void btSaveSKRClick();
+    void btUpOrDownClick();
+    void btOpenClick();
+    void btCloseClick();
+
+    // Controls.
+    QWidget* item(const QString& name) const;
+    QString itemText(const QString& name) const;
+    void setItemText(const QString& name, const QString& text);
+    bool itemVisible(const QString& name) const;
+    QWidget* panelImgBg() const { return panelImgBg_; }
+    QLabel* bgImage() const { return bgImage_; }
+    QWidget* shortbar() const { return shortbar_; }
+    QToolBar* toolBarCheck() const { return toolBar_; }
+    QTabBar* tbcCheckTypeName() const { return tabs_; }
+    QComboBox* cbFirstTypeName() const { return typeList_; }
+    QDateEdit* SelDate() const { return selDate_; }
+    QToolButton* button(const QString& name) const;
+    bool toolbarAtBottom() const { return toolbarAtBottom_; }
+    platform::IniFile* layoutCache() const { return cacheIni_.get(); }
+    QString caption() const { return windowTitle(); }
+
+    // Marks the bill unsaved unless a saved bill is being loaded.
+    void markUnsaved();
+
+signals:
+    void billSaved(int billId);
+
+protected:
+    // --- what members declare and decide
+    virtual std::vector<ItemSpec> itemSpecs() const = 0;
+    // Fills the option bar; each option control's objectName is its option name.
+    virtual void buildOptions(QHBoxLayout* bar) = 0;
+    // The option controls, remembered by "【记住选项】".
+    QList<QWidget*> optionControls() const;
+    virtual void clearBillValues() = 0;
+    virtual bool savePreCheck() { return true; }
+    virtual bool savePreconditions() { return true; }
+    virtual void writeColumns(BillRow& row) = 0;
+    virtual void readColumns(const BillRow& row) = 0;
+    virtual bool keyItemFilled() const = 0;
+    virtual void afterTemplateLoaded() {}
+    virtual void afterNew() {}
+    virtual void afterOptionsLoaded() {}
+    virtual QString moneyCodeForPrint() { return QString(); }
+    virtual void fillDateItems() {}
+    virtual QString reopenCaptionKind() const { return kind_.kindName; }
+    // The bill's own date (saved with it).
+    virtual QString savedDateColumn() const { return QString(); }
+    // Receipt: the pending typed total is finished before switching.
+    virtual void finishPendingEntry() {}
+    // Selected contacts go into the party blocks.
+    virtual void setOwnSide(const contacts::TPerson&) {}
+    virtual void setCounterParty(const contacts::TPerson&) {}
+    virtual QString counterPartyName() const { return QString(); }
+    virtual QString counterPartyTitle() const { return QStringLiteral("选取客户名称"); }
+    virtual QString ownSideTitle() const { return QStringLiteral("选取开票单位信息"); }
+
+    // The name an option is remembered under (usually the control's name).
+    virtual QString optionKey(const QString& controlName) const { return controlName; }
+    // Every option control back to the value it was designed with.
+    void resetOptions();
+
+    // Must be called at the end of the member's constructor.
+    void buildFrame();
+
+    platform::MessageSink& sink() const;
+    QString optionValue(const QString& option) const;
+    bool optionOn(const QString& option, bool defaultOn) const;
+    // Connects a change of an item control to markUnsaved (and to fn when given).
+    void trackChanges(const QString& itemName, std::function<void()> fn = {});
+    // Copies the zd control's text into its cg twin whenever it changes.
+    void twin(const QString& zdName, const QString& cgName);
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QToolButton* addButton(const QString& name, const QString& caption, void (BillFormFrame::*fn)());
+    QWidget* createItem(const ItemSpec& spec);
+    void ensureKindItems();
+    void applyToolbarPosition(bool bottom);
+    bool FormCloseQuery();
+    void storePlacement();
+    void restorePlacement();
+    QString placementSection() const;
+    bool runPrint(int copies);
+    void pickParty(bool ownSide);
+    void updateCaptionForTemplate();
+
+    const BillKindInfo& kind_;
+    BillContext ctx_;
+    QVBoxLayout* outer_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QWidget* panelTab_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    QComboBox* typeList_ = nullptr;
+    QWidget* panelImgBg_ = nullptr;
+    QLabel* bgImage_ = nullptr;
+    QWidget* shortbar_ = nullptr;
+    QDateEdit* selDate_ = nullptr;
+    QLabel* shpHKR_ = nullptr;
+    QLabel* shpSKR_ = nullptr;
+    std::vector<QCheckBox*> checkItems_;
+    std::unique_ptr<platform::IniFile> cacheIni_;
+    std::unique_ptr<printing::PrintJob> job_;
+    bool toolbarAtBottom_ = false;
+    bool switchingTabs_ = false;
+    bool placementRestored_ = false;
+    int formWidth_ = 0;
+    QHash<QWidget*, QVariant> optionDefaults_;
+};
+
+}  // namespace bills::ui

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace bills::ui {
+class BillEnvironment;
+}
+
+namespace shell {
+
+class Tfm_Main;
+
+// Joins the bill windows to the main window: their shared services, the
+// menu commands that open them, the printer list and set-up dialog.
+// Returns the environment (owned by the main window).
+bills::ui::BillEnvironment* wireBillWindows(Tfm_Main& main);
+
+}  // namespace shell

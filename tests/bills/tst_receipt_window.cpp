@@ -1,0 +1,329 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "bills/receipts/ui/tfm_check_receipts.h"
+#include "bills/ui/bill_environment.h"
+#include "contacts/lookups.h"
+#include "platform/message_sink.h"
+#include "printing/pdf_target.h"
+#include "store/database.h"
+#include "store/settings.h"
+#include "support/data_folder_fixture.h"
+#include "support/pdf_words.h"
+#include "templates/catalog.h"
+
+using bills::receipts::ui::TfmCheckReceipts;
+
+namespace {
+
+// A receipt window on a fresh data folder, printing into a PDF file.
+struct Fixture {
+    testsupport::DataFolderFixture folder;
+    store::Database db;
+    std::unique_ptr<store::Settings> settings;
+    platform::RecordingMessageSink sink;
+    std::unique_ptr<contacts::Lookups> lookups;
+    std::unique_ptr<bills::ui::BillEnvironment> env;
+    std::unique_ptr<TfmCheckReceipts> w;
+    QString pdf;
+
+    bool open() {
+        if (!folder.ok() || !db.open(folder.path() + QStringLiteral("Data/EPData.ini"))) return false;
+        settings = std::make_unique<store::Settings>(db, folder.path());
+        lookups = std::make_unique<contacts::Lookups>(db);
+        pdf = folder.path() + QStringLiteral("out.pdf");
+        env = std::make_unique<bills::ui::BillEnvironment>(db, *settings, sink, *lookups,
+                                                           std::make_unique<printing::PdfTarget>(pdf));
+        w = std::make_unique<TfmCheckReceipts>(env->context());
+        if (!w->FormCreate()) return false;
+        w->show();
+        return true;
+    }
+    QLineEdit* edit(const QString& name) { return qobject_cast<QLineEdit*>(w->item(name)); }
+    // Types into a field and leaves it, as a clerk does.
+    void type(const QString& name, const QString& text) {
+        QWidget* e = w->item(name);
+        e->setFocus();
+        if (auto* le = qobject_cast<QLineEdit*>(e)) le->clear();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        if (auto* le = qobject_cast<QLineEdit*>(e)) emit le->editingFinished();
+    }
+    int rows() {
+        QSqlQuery q(db.db());
+        q.exec(QStringLiteral("SELECT count(*) FROM DataCheckReceipt"));
+        q.next();
+        return q.value(0).toInt();
+    }
+};
+
+}  // namespace
+
+class TestReceiptWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensOnDefaultTemplate() {
+        Fixture f;
+        QVERIFY(f.open());
+        QCOMPARE(f.w->currentTemplateName(), QStringLiteral("通用收据-带金额格"));
+        QVERIFY(f.w->caption().startsWith(QStringLiteral("普通发票收据（通用收据-带金额格）-ID=-1")));
+        // Tabs: common templates, default first, then the configure tab.
+        QTabBar* tabs = f.w->tbcCheckTypeName();
+        QVERIFY(tabs->count() >= 2);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("通用收据-带金额格"));
+        QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("配置常用模板"));
+        QVERIFY(f.w->itemVisible(QStringLiteral("zdSFNR1")));
+        QVERIFY(!f.w->itemText(QStringLiteral("zdCodeAuto")).isEmpty());
+    }
+
+    void linesMakeAmountsTotalBoxesAndWords() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.type(QStringLiteral("zdSFNR1"), QStringLiteral("Paper"));
+        f.type(QStringLiteral("zdSL1"), QStringLiteral("2"));
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("125"));
+        f.type(QStringLiteral("zdSL2"), QStringLiteral(""));
+        f.type(QStringLiteral("zdDJ2"), QStringLiteral("12.5"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEXX1")), QStringLiteral("250"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJE1")), QStringLiteral("250.00"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJE2")), QStringLiteral("12.50"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("262.50"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJE")), QStringLiteral("￥262.50"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("贰佰陆拾贰元伍角整"));
+        QCOMPARE(f.w->itemText(QStringLiteral("cgHJJE")), QStringLiteral("￥262.50"));
+        // Boxes of line 1 and of the total, capitals of the total.
+        QCOMPARE(f.w->itemText(QStringLiteral("zdBY1")), QStringLiteral("2"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdY1")), QStringLiteral("0"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJ6")), QStringLiteral("5"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zddxBY")), QStringLiteral("贰"));
+        QVERIFY(f.sink.messages.empty());
+
+        // Quantity 0 on a line without description empties its amount text.
+        f.type(QStringLiteral("zdSL3"), QStringLiteral("0"));
+        f.type(QStringLiteral("zdDJ3"), QStringLiteral("5"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEXX3")), QStringLiteral("0"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJE3")), QString());
+
+        // A foreign currency prefixes the words and changes the sign.
+        f.w->optionList(QStringLiteral("cfgMoneyType"))->setCurrentText(QStringLiteral("美元"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJE")), QStringLiteral("US$262.50"));
+        QVERIFY(f.w->itemText(QStringLiteral("zdJEDX")).startsWith(QStringLiteral("美元贰佰")));
+    }
+
+    void badInputIsRefused() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.type(QStringLiteral("zdSL1"), QStringLiteral("２"));
+        QCOMPARE(f.sink.last(), QStringLiteral("非法的数量或单价(必须是英文半角的数字和.)！"));
+        QVERIFY(f.w->itemText(QStringLiteral("zdSL1")).isEmpty());
+        // Two lines over the thousands range: overflow, total stays 0.
+        f.sink.clear();
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("6000"));
+        f.type(QStringLiteral("zdDJ2"), QStringLiteral("6000"));
+        QVERIFY(f.sink.texts().contains(
+            QStringLiteral("溢出，发票金额合计“12000”大于限位[9999.99 ],请重填金额数量或者修改发票模版设置~")));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("0.00"));
+        // The total typed directly: full-width digits and 。 are cleaned.
+        f.sink.clear();
+        f.edit(QStringLiteral("inputJEXX"))->setText(QStringLiteral("１２３。５"));
+        f.edit(QStringLiteral("inputJEXX"))->show();
+        f.w->finishTotalEntry();
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("123.50"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("壹佰贰拾叁元伍角整"));
+        f.w->setJEXX(QStringLiteral("1000000000"));
+        QCOMPARE(f.sink.last(), QStringLiteral("金额值必须介于0~1,000,000,000之间！"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("123.50"));
+        f.w->setJEXX(QStringLiteral("999999999.99"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"));
+    }
+
+    void saveReopenCopy() {
+        Fixture f;
+        QVERIFY(f.open());
+        // Nothing to save yet.
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.sink.last(), QStringLiteral("金额为空,不能保存！"));
+        QCOMPARE(f.rows(), 0);
+
+        f.type(QStringLiteral("zdSFNR1"), QStringLiteral("复印纸"));
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("88"));
+        qobject_cast<QComboBox*>(f.w->item(QStringLiteral("zdGKMC")))->setEditText(QStringLiteral("O'Neil 100%_Co"));
+        qobject_cast<QComboBox*>(f.w->item(QStringLiteral("zdPJBH")))->setEditText(QStringLiteral("00012345"));
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.sink.last(), QStringLiteral("新普通发票收据保存成功！ "));
+        QCOMPARE(f.rows(), 1);
+        const int id = f.w->billId;
+        QVERIFY(id > 0);
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT \"合计金额\", \"顾客名称\", \"收费内容1\", \"票据状态\", \"出票日期\", "
+                                      "\"模板种类\", \"币种\", \"票据编号\" FROM DataCheckReceipt")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("88.00"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("O'Neil 100%_Co"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("复印纸"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("已用"));
+        QCOMPARE(q.value(4).toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("通用收据-带金额格"));
+        QCOMPARE(q.value(6).toString(), QStringLiteral("人民币"));
+        QCOMPARE(q.value(7).toString(), QStringLiteral("00012345"));
+
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.sink.last(), QStringLiteral("没有改动,无需保存~"));
+
+        // Reopen in a fresh window: a used bill is history and cannot be saved over.
+        f.w->btNewClick();
+        QCOMPARE(f.w->itemText(QStringLiteral("zdSFNR1")), QString());
+        QCOMPARE(f.w->itemText(QStringLiteral("zdY6")), QString());
+        f.w->BrowseOldCheck(QStringLiteral("通用收据-带金额格"), QString::number(id));
+        QCOMPARE(f.w->caption(), QStringLiteral("历史票据查看（流水号为：%1)").arg(id));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdSFNR1")), QStringLiteral("复印纸"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("88.00"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("捌拾捌元整"));
+        QVERIFY(f.w->isHistory);
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.sink.last(), QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！"));
+        QCOMPARE(f.rows(), 1);
+
+        // Copy, then save: a second row, the first unchanged.
+        f.w->btSaveAsClick();
+        QCOMPARE(f.w->billId, -1);
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.rows(), 2);
+        QVERIFY(f.w->billId != id);
+
+        // A void bill refuses to be saved.
+        QVERIFY(q.exec(QStringLiteral("UPDATE DataCheckReceipt SET \"票据状态\"='作废' WHERE \"流水号\"=%1").arg(f.w->billId)));
+        f.w->markUnsaved();
+        f.w->save();
+        QCOMPARE(f.sink.last(), QStringLiteral("票据已经作废,保存失败！"));
+
+        // A number entered in advance reopens as an unsaved bill; saving fills that row.
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"票据编号\", \"票据状态\") VALUES('A77', '未用')")));
+        const int pre = q.lastInsertId().toInt();
+        f.w->BrowseOldCheck(QString(), QString::number(pre));
+        QVERIFY(!f.w->isHistory);
+        QVERIFY(!f.w->isSaved);
+        f.w->setJEXX(QStringLiteral("10"));
+        f.w->save();
+        QCOMPARE(f.w->billId, pre);
+        QVERIFY(q.exec(QStringLiteral("SELECT \"票据状态\" FROM DataCheckReceipt WHERE \"流水号\"=%1").arg(pre)) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("已用"));
+    }
+
+    void closeKeepsUnsavedWorkWhenSaveFails() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.w->setJEXX(QStringLiteral("50"));
+        QVERIFY(!f.w->isSaved);
+        // Saving is refused (the bill is void): the window must stay open.
+        f.w->billId = 1;
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"流水号\", \"票据状态\") VALUES(1, '作废')")));
+        f.sink.answers = {true};
+        QVERIFY(!f.w->close());
+        QVERIFY(f.w->isVisible());
+        QCOMPARE(f.sink.messages.front().text, QStringLiteral("是否保存该普通发票收据？"));
+        // Answering no closes without saving.
+        f.sink.answers = {false};
+        QVERIFY(f.w->close());
+    }
+
+    void printsValuesAtTheirPlaces() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.type(QStringLiteral("zdSFNR1"), QStringLiteral("Paper"));
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("125"));
+        qobject_cast<QComboBox*>(f.w->item(QStringLiteral("zdPJBH")))->setEditText(QStringLiteral("00012345"));
+        QVERIFY(f.w->btPrint1Click());
+        const auto pdf = testsupport::readPdfWords(f.pdf);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        templates::Catalog& cat = f.env->catalog();
+        const auto info = cat.loadTemplate(f.w->currentTypeId);
+        QVERIFY(info);
+        for (const auto& [itemName, text] :
+             std::vector<std::pair<QString, QString>>{{QStringLiteral("ZDSFNR1"), QStringLiteral("Paper")},
+                                                      {QStringLiteral("ZDPJBH"), QStringLiteral("00012345")}}) {
+            const auto it = cat.loadTemplateItem(f.w->currentTypeId, itemName);
+            QVERIFY(it);
+            const auto words = pdf.find(text);
+            QVERIFY2(!words.empty(), qPrintable(text + QStringLiteral(" not printed: ") + pdf.pageText(0)));
+            if (it->align == QLatin1String("0") || it->align.isEmpty()) {
+                QVERIFY2(qAbs(words[0].box.left() - (it->x + info->xMove) / 10.0) <= 0.3,
+                         qPrintable(QStringLiteral("%1 left %2").arg(text).arg(words[0].box.left())));
+            }
+            QVERIFY2(qAbs(words[0].box.top() - (it->y + info->yMove) / 10.0) <= 1.0,
+                     qPrintable(QStringLiteral("%1 top %2").arg(text).arg(words[0].box.top())));
+        }
+        // A hidden item prints nothing even when it holds text.
+        f.w->item(QStringLiteral("zdPJBH"))->hide();
+        QVERIFY(f.w->btPrint1Click());
+        QVERIFY(testsupport::readPdfWords(f.pdf).find(QStringLiteral("00012345")).empty());
+    }
+
+    void printAndSaveMakesTwoRows() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("20"));
+        QVERIFY(f.w->btPrintAndSaveClick());
+        QVERIFY(f.w->btPrintAndSaveClick());
+        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.w->billId, -1);
+    }
+
+    void switchingTemplatesReplacesControls() {
+        Fixture f;
+        QVERIFY(f.open());
+        const QRect before = f.w->item(QStringLiteral("zdSFNR1"))->geometry();
+        const bool boxesBefore = f.w->itemVisible(QStringLiteral("zdY1"));
+        QComboBox* list = f.w->cbFirstTypeName();
+        const int other = list->findText(QStringLiteral("简易收据-带存根"));
+        QVERIFY(other >= 0);
+        list->setCurrentIndex(other);
+        f.w->cbFirstTypeNameChange();
+        QCOMPARE(f.w->currentTypeId, f.env->catalog().loadCheckTypeIDByFirstAndLastName(
+                                         QStringLiteral("普通发票收据"), QStringLiteral("简易收据-带存根")));
+        const QRect after = f.w->item(QStringLiteral("zdSFNR1"))->geometry();
+        QVERIFY(before != after || boxesBefore != f.w->itemVisible(QStringLiteral("zdY1")));
+    }
+
+    void rememberedOptionsBelongToTheTemplate() {
+        Fixture f;
+        QVERIFY(f.open());
+        QCheckBox* yuan = f.w->option(QStringLiteral("cfgJEDXYuan"));
+        yuan->setChecked(true);
+        f.w->btRememberClick();
+        QCOMPARE(f.sink.last(), QStringLiteral("打印勾选及选项已记住！"));
+        f.w->setJEXX(QStringLiteral("100"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("壹佰圆整"));
+        // Another template has its own (default) options.
+        QComboBox* list = f.w->cbFirstTypeName();
+        list->setCurrentIndex(list->findText(QStringLiteral("简易收据-带存根")));
+        f.w->cbFirstTypeNameChange();
+        QVERIFY(!f.w->option(QStringLiteral("cfgJEDXYuan"))->isChecked());
+        list->setCurrentIndex(list->findText(QStringLiteral("通用收据-带金额格")));
+        f.w->cbFirstTypeNameChange();
+        QVERIFY(f.w->option(QStringLiteral("cfgJEDXYuan"))->isChecked());
+    }
+
+    void checkItemsFromTemplateTitles() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.w->loadCheckBox(QStringLiteral("加急,保价"));
+        QCOMPARE(int(f.w->checkItems().size()), 2);
+        f.w->setItemCheckTitle(QStringLiteral("保价"));
+        QVERIFY(!f.w->checkItems()[0]->isChecked());
+        QVERIFY(f.w->checkItems()[1]->isChecked());
+        QCOMPARE(f.w->getItemCheckTitle(), QStringLiteral("保价"));
+        f.w->setItemCheckTitle(QString());
+        QCOMPARE(f.w->getItemCheckTitle(), QString());
+    }
+};
+
+QTEST_MAIN(TestReceiptWindow)
+#include "tst_receipt_window.moc"
