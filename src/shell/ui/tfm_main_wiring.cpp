@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "shell/ui/bill_wiring.h"
 #include "shell/ui/currency_window.h"
 #include "shell/ui/dictionary_window.h"
 #include "shell/ui/province_window.h"
@@ -14,6 +15,9 @@
 namespace shell {
 
 void Tfm_Main::wireWindows() {
+    // Bill windows and the printer (bill_wiring.cpp).
+    wireBillWindows(*this);
+
     // Dictionaries, currencies, province codes: created on first use, kept.
     auto dm = std::make_shared<QPointer<Tfm_DMConfig>>();
     enableCommand(QStringLiteral("BaseSet"), [this, dm] {
