@@ -151,6 +151,7 @@ PrintJob::PrintJob(PrintService& service, templates::Catalog& catalog, const Bil
 
 PrintJob::Prepared PrintJob::PrintPrepare(int templateId, const QString& templateName) {
     service_.printerReady = false;
+    layoutLoaded_ = false;
     platform::MessageSink& sink = service_.sink();
     PrintTarget& target = service_.target();
     if (templateName.trimmed().isEmpty()) {
@@ -226,23 +227,16 @@ void PrintJob::SendCheckToPrinter(ValueSource& values, const QString& moneyCode)
         return;
     }
 
-    // The layout is read once per bill: one query instead of one per item.
-    const std::vector<templates::TemplateItem> layout = catalog_.loadTemplateItems(templateId_);
-    QHash<QString, const templates::TemplateItem*> byName;
-    for (const auto& item : layout) {
-        const QString k = key(item.name);
-        const auto it = byName.constFind(k);
-        if (it == byName.cend() || item.rowId < (*it)->rowId) byName.insert(k, &item);
-    }
-
+    loadLayout();
     ItemRenderer& renderer = service_.renderer();
     if (rules_.setsMoneyCode) {
         renderer.printMoneyCode = moneyCode;
-        renderer.printCellWidth = getCellsWidth(layout, QStringLiteral("zdQY"), 35, QStringLiteral("zdBY"));
+        renderer.printCellWidth = getCellsWidth(layout_, QStringLiteral("zdQY"), 35, QStringLiteral("zdBY"));
     }
 
     const bool isReceipt = rules_.kindName == templates::kKindReceipt;
-    for (const templates::KindItem& k : catalog_.loadKindItems(rules_.kindName, true)) {
+    const auto& byName = layoutByName_;
+    for (const templates::KindItem& k : kindItems_) {
         QString type = k.type.trimmed().toUpper();
         if (type.isEmpty()) type = QStringLiteral("TEXT");
         const bool asText = type == QLatin1String("TEXT") || (type == QLatin1String("LABEL") && rules_.printsLabels);
@@ -262,6 +256,22 @@ void PrintJob::SendCheckToPrinter(ValueSource& values, const QString& moneyCode)
         renderer.printCheckItem(target.canvas(), it == byName.cend() ? nullptr : *it, xMove_, yMove_, k.name,
                                 value, separator);
     }
+}
+
+// The template's layout and the kind's printable items, read once per
+// prepared document: a batch of a thousand slips does not query them a
+// thousand times, and a new prepare always reads them afresh.
+void PrintJob::loadLayout() {
+    if (layoutLoaded_) return;
+    layout_ = catalog_.loadTemplateItems(templateId_);
+    layoutByName_.clear();
+    for (const auto& item : layout_) {
+        const QString k = key(item.name);
+        const auto it = layoutByName_.constFind(k);
+        if (it == layoutByName_.cend() || item.rowId < (*it)->rowId) layoutByName_.insert(k, &item);
+    }
+    kindItems_ = catalog_.loadKindItems(rules_.kindName, true);
+    layoutLoaded_ = true;
 }
 
 void PrintJob::NewCheckPage() {

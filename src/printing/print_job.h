@@ -155,6 +155,7 @@ public:
 
 private:
     void printerFailed();
+    void loadLayout();
 
     PrintService& service_;
     templates::Catalog& catalog_;
@@ -163,6 +164,10 @@ private:
     QString templateName_;
     int xMove_ = 0;
     int yMove_ = 0;
+    bool layoutLoaded_ = false;
+    std::vector<templates::TemplateItem> layout_;
+    QHash<QString, const templates::TemplateItem*> layoutByName_;
+    std::vector<templates::KindItem> kindItems_;
 };
 
 }  // namespace printing

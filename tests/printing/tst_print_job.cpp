@@ -324,6 +324,29 @@ private slots:
         for (int i = 0; i < names.size(); ++i) QCOMPARE(printer.texts(i), QStringList{names[i]});
     }
 
+    // A layout changed in the designer between two prints is the one printed.
+    void everyPrepareReadsTheLayoutAfresh() {
+        JobFixture f;
+        QVERIFY(f.kind(kExpress, {{"zdName", "TEXT", 1, 1}}));
+        QVERIFY(f.templ(511, kExpress, QStringLiteral("T")));
+        QVERIFY(f.item(511, QStringLiteral("zdName"), 100, 100));
+        RecordingTarget printer;
+        PrintService service(printer, f.sink);
+        PrintJob job(service, *f.catalog, *BillKindRules::forKind(kExpress));
+        MapValueSource values;
+        values.setValue(QStringLiteral("zdName"), QStringLiteral("Zhang"));
+        QList<int> lefts;
+        for (int x : {100, 300}) {
+            QVERIFY(f.exec(QStringLiteral("UPDATE CKControl SET CtlX = ? WHERE CheckTypeID = 511"), {x}));
+            QCOMPARE(job.PrintPrepare(511, QStringLiteral("T")), Prepared::Ready);
+            job.PrinterTransBegin(1);
+            job.SendCheckToPrinter(values);
+            job.PrinterTransEnd();
+            lefts << qRound(printer.pages[0].texts[0].baseline.x());
+        }
+        QCOMPARE(lefts, (QList<int>{px(100), px(300)}));
+    }
+
     // A printer that fails mid-document: the document is aborted, the job is
     // no longer ready, the user is told, and nothing further is sent.
     void printerErrorAfterTheStartAbortsTheDocument_data() {
