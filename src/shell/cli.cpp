@@ -72,6 +72,9 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         out << "usage: billprint [--data-dir DIR]            start the program\n"
                "       billprint init [--data-dir DIR]       create the data folder and database\n"
+               "       billprint words [--boxes N [--pattern P]] AMOUNT   an amount in capital words\n"
+               "       billprint print --template ID_OR_NAME --values FILE.json (--pdf OUT.pdf | --printer NAME)\n"
+               "                       [--copies N] [--data-dir DIR]      print one bill\n"
                "       billprint --version\n";
         return 0;
     }
