@@ -49,10 +49,18 @@ struct Fixture {
     void type(const QString& name, const QString& text) {
         QWidget* e = w->item(name);
         e->setFocus();
-        if (auto* le = qobject_cast<QLineEdit*>(e)) le->clear();
-        QTest::keyClicks(e, text);
+        auto* le = qobject_cast<QLineEdit*>(e);
+        if (le) le->clear();
+        bool ascii = true;
+        for (QChar c : text) ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(e, text);
+        } else if (le) {
+            // The test library types ASCII only; a paste is the same to the window.
+            le->insert(text);
+        }
         QTest::keyClick(e, Qt::Key_Tab);
-        if (auto* le = qobject_cast<QLineEdit*>(e)) emit le->editingFinished();
+        if (le) emit le->editingFinished();
     }
     int rows() {
         QSqlQuery q(db.db());
@@ -146,8 +154,10 @@ private slots:
     void saveReopenCopy() {
         Fixture f;
         QVERIFY(f.open());
-        // Nothing to save yet.
+        // Nothing to save yet: the empty capital boxes refuse first, save itself refuses too.
         f.w->btSaveCheckClick();
+        QCOMPARE(f.sink.last(), QStringLiteral("金额超过发票范围或者非法，拒绝保存~"));
+        QVERIFY(!f.w->save());
         QCOMPARE(f.sink.last(), QStringLiteral("金额为空,不能保存！"));
         QCOMPARE(f.rows(), 0);
 
