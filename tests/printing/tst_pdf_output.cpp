@@ -129,6 +129,40 @@ private slots:
         QVERIFY(first[0].box.height() < left[0].box.height() * 0.9);
     }
 
+    // The page is the template's paper as drawn, in either feed direction;
+    // an item near the far corner stays on it.
+    void paperInBothOrientations_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("wide portrait") << 2300 << 1270 << false;
+        QTest::newRow("wide landscape") << 2300 << 1270 << true;
+        QTest::newRow("tall landscape") << 2100 << 2970 << true;
+        QTest::newRow("no size stored") << 0 << 0 << false;
+    }
+    void paperInBothOrientations() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, landscape);
+        const QString file = dir.filePath(QStringLiteral("paper.pdf"));
+        PdfTarget target(file);
+        target.setTemplatePaper(width, height);
+        target.setOrientation(landscape ? printing::PageOrientation::Landscape : printing::PageOrientation::Portrait);
+        QVERIFY(target.beginDocument());
+        const int w = width < 1 ? 2300 : width, h = height < 1 ? 1270 : height;
+        QVERIFY(printing::ItemRenderer::printTextAt(target.canvas(), w - 200, h - 100, QStringLiteral("Corner"), QString(),
+                                                    QString(), 10, 0, 0, 0, 0, 0));
+        QVERIFY(target.endDocument());
+        const auto pdf = testsupport::readPdfWords(file);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QVERIFY(qAbs(pdf.pages[0].width() - w / 10.0) < 0.1);
+        QVERIFY(qAbs(pdf.pages[0].height() - h / 10.0) < 0.1);
+        const auto corner = pdf.find(QStringLiteral("Corner"));
+        QCOMPARE(corner.size(), size_t(1));
+        QVERIFY(qAbs(corner[0].box.left() - (w - 200) / 10.0) <= 0.3);
+        QVERIFY(qAbs(corner[0].box.top() - (h - 100) / 10.0) <= 1.0);
+    }
+
     void failedDocumentLeavesNoFile() {
         const QString file = dir.filePath(QStringLiteral("aborted.pdf"));
         PdfTarget target(file);
