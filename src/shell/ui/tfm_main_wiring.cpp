@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "shell/ui/bill_wiring.h"
+#include "shell/ui/contacts_wiring.h"
 #include "shell/ui/currency_window.h"
 #include "shell/ui/dictionary_window.h"
 #include "shell/ui/province_window.h"
@@ -17,6 +18,8 @@ namespace shell {
 void Tfm_Main::wireWindows() {
     // Bill windows and the printer (bill_wiring.cpp).
     wireBillWindows(*this);
+    // The address book, its picker for the bill windows (contacts_wiring.cpp).
+    wireContactWindows(*this);
 
     // Dictionaries, currencies, province codes: created on first use, kept.
     auto dm = std::make_shared<QPointer<Tfm_DMConfig>>();

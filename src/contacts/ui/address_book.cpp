@@ -1,0 +1,59 @@
+#include "contacts/ui/address_book.h"
+
+#include "contacts/person_store.h"
+#include "contacts/ui/person_info_window.h"
+#include "contacts/ui/person_manage_window.h"
+#include "platform/message_sink.h"
+
+namespace contacts {
+
+std::optional<TPerson> fetchOnePerson(ContactServices& services, QWidget* parent, const QString& unitType,
+                                      const QString& title) {
+    Tfm_PersonManage w(services, parent);
+    w.setTitle(title);
+    w.setPickMode(true);
+    if (unitType == kOtherUnit || unitType == kOwnUnit) w.showUnitType(unitType);
+    else w.showAll();
+    w.exec();
+    return w.picked();
+}
+
+int editPersonFromBill(ContactServices& services, QWidget* parent, const TPerson& party) {
+    PersonStore store(*services.db);
+    if (party.ID > 0) {
+        TPerson p = party;
+        QString why;
+        if (store.savePerson(p, &why) < 0) {
+            services.sink->error(QStringLiteral("添加更新失败，Error=") + why);
+            return 0;
+        }
+        return p.ID;
+    }
+    Tfrm_PersonInfo editor(services, parent);
+    editor.clearFields();
+    if (const auto match = store.findBillParty(party)) editor.loadPerson(match->ID);
+    editor.takeBillParty(party);
+    int saved = 0;
+    QObject::connect(&editor, &Tfrm_PersonInfo::saved, [&saved](int id) { saved = id; });
+    editor.exec();
+    return saved;
+}
+
+Tfm_PersonManage* PersonManageLauncher::ensure(QWidget* parent) {
+    if (!window_) window_ = new Tfm_PersonManage(s_, parent);
+    return window_;
+}
+
+void PersonManageLauncher::openAll(QWidget* parent) {
+    Tfm_PersonManage* w = ensure(parent);
+    w->showAll();
+    w->exec();
+}
+
+void PersonManageLauncher::openUnitType(QWidget* parent, const QString& unitType) {
+    Tfm_PersonManage* w = ensure(parent);
+    w->showUnitType(unitType);
+    w->exec();
+}
+
+}  // namespace contacts

@@ -1,0 +1,65 @@
+#include "shell/ui/contacts_wiring.h"
+
+#include <QAction>
+#include <QMdiArea>
+
+#include "bills/ui/bill_environment.h"
+#include "contacts/ui/address_book.h"
+#include "contacts/ui/grid_helpers.h"
+#include "shell/ui/tfm_main.h"
+
+namespace shell {
+
+namespace {
+
+// What the address book keeps for the whole run, owned by the main window.
+class ContactsEnvironment : public QObject {
+public:
+    ContactsEnvironment(Tfm_Main& main)
+        : QObject(&main), grids(main.settings(), main.messages()), launcher(services) {
+        setObjectName(QStringLiteral("ContactsEnvironment"));
+        services.db = &main.database();
+        services.settings = &main.settings();
+        services.sink = &main.messages();
+        services.grids = &grids;
+        services.lookups = &main.lookups();
+        Tfm_Main* m = &main;
+        services.billWindowOpen = [m] { return !m->mdiArea()->subWindowList().isEmpty(); };
+        services.closeAllBillWindows = [m] {
+            if (QAction* a = m->menuAction(QStringLiteral("m_CloseALL"))) a->trigger();
+        };
+        services.remittanceOffered = [m] {
+            const QAction* a = m->menuAction(QStringLiteral("m_new_JWH"));
+            return a && a->isEnabled() && a->isVisible();
+        };
+    }
+
+    grid::GridHelpers grids;
+    contacts::ContactServices services;
+    contacts::PersonManageLauncher launcher;
+};
+
+}  // namespace
+
+grid::GridHelpers* wireContactWindows(Tfm_Main& main) {
+    auto* env = new ContactsEnvironment(main);
+    Tfm_Main* m = &main;
+    main.enableCommand(QStringLiteral("PersonalInfoManage"), [env, m] { env->launcher.openAll(m); });
+    main.enableCommand(QStringLiteral("tbSelfComp"),
+                       [env, m] { env->launcher.openUnitType(m, contacts::kOwnUnit); });
+    main.enableCommand(QStringLiteral("tbCustomerComp"),
+                       [env, m] { env->launcher.openUnitType(m, contacts::kOtherUnit); });
+
+    if (auto* bills = main.findChild<bills::ui::BillEnvironment*>()) {
+        bills::ui::BillContext& ctx = bills->context();
+        ctx.fetchOnePerson = [env](QWidget* parent, const QString& unitType, const QString& title) {
+            return contacts::fetchOnePerson(env->services, parent, unitType, title);
+        };
+        ctx.editPersonFromBill = [env](QWidget* parent, const contacts::TPerson& party) {
+            contacts::editPersonFromBill(env->services, parent, party);
+        };
+    }
+    return &env->grids;
+}
+
+}  // namespace shell
