@@ -86,6 +86,7 @@ private slots:
         QVERIFY(tabs->count() >= 2);
         QCOMPARE(tabs->tabText(0), QStringLiteral("通用收据-带金额格"));
         QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("配置常用模板"));
+        QVERIFY(tabs->height() > 10);
         QVERIFY(f.w->itemVisible(QStringLiteral("zdSFNR1")));
         QVERIFY(!f.w->itemText(QStringLiteral("zdCodeAuto")).isEmpty());
     }

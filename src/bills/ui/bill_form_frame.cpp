@@ -143,6 +143,9 @@ void BillFormFrame::buildFrame() {
     tabs_->setObjectName(QStringLiteral("tbcCheckTypeName"));
     tabs_->setExpanding(false);
     tabs_->setDrawBase(false);
+    // Tabs come and go with the template list; the row keeps its height.
+    tabs_->setMinimumHeight(26);
+    panelTab_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     typeList_ = new QComboBox(panelTab_);
     typeList_->setObjectName(QStringLiteral("cbFirstTypeName"));
     typeList_->setMinimumWidth(160);
@@ -274,7 +277,15 @@ void BillFormFrame::ensureKindItems() {
 }
 
 QToolButton* BillFormFrame::button(const QString& name) const {
-    return toolBar_ ? toolBar_->findChild<QToolButton*>(name) : nullptr;
+    return toolBar_ ? toolBar_->findChild<QToolButton*>(buttonAliases_.value(name, name)) : nullptr;
+}
+
+void BillFormFrame::renameButton(const QString& frameName, const QString& newName, const QString& caption) {
+    QToolButton* b = button(frameName);
+    if (!b) return;
+    b->setObjectName(newName);
+    b->setText(caption);
+    buttonAliases_.insert(frameName, newName);
 }
 
 QWidget* BillFormFrame::item(const QString& name) const {
@@ -682,7 +693,7 @@ void BillFormFrame::btSaveCheckClick() {
         return;
     }
     if (isHistory) {
-        sink().inform(QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！"), kHint);
+        sink().inform(historySaveRefusedMessage(), kHint);
     } else if (isSaved) {
         sink().inform(QStringLiteral("没有改动,无需保存~"), kHint);
     } else {
@@ -800,12 +811,12 @@ void BillFormFrame::BrowseOldCheck(const QString& templateName, const QString& b
     if (!status.isEmpty() && status != QStringLiteral("未用")) {
         isSaved = true;
         isHistory = true;
-        setWindowTitle(QStringLiteral("历史票据查看（流水号为：") + QString::number(billId) + u')');
+        setWindowTitle(historyCaptionPrefix() + QString::number(billId) + u')');
     } else if (!kind_.hasStatus && billId > 0) {
         // Kinds without a status column: every saved row is a used bill.
         isSaved = true;
         isHistory = true;
-        setWindowTitle(QStringLiteral("历史票据查看（流水号为：") + QString::number(billId) + u')');
+        setWindowTitle(historyCaptionPrefix() + QString::number(billId) + u')');
     } else {
         isSaved = false;
         isHistory = false;
@@ -955,6 +966,7 @@ void BillFormFrame::btRememberClick() {
 
 void BillFormFrame::pickParty(bool ownSide) {
     if (!ctx_.fetchOnePerson) return;
+    beforePartyPick(ownSide);
     const auto p = ownSide ? ctx_.fetchOnePerson(this, contacts::kOwnUnit, ownSideTitle())
                            : ctx_.fetchOnePerson(this, contacts::kOtherUnit, counterPartyTitle());
     if (!p) return;
@@ -970,6 +982,7 @@ void BillFormFrame::btSaveSKRClick() {
     p.Name = name;
     p.Group = contacts::kOtherUnit;
     p.UnitType = contacts::kOtherUnit;
+    fillCounterPartyForSave(p);
     ctx_.editPersonFromBill(this, p);
 }
 
