@@ -28,7 +28,7 @@ public:
     void closeList();
     bool isOpen() const;
 
-    // Rows of the whole list, fetched or not.
+    // Rows of the whole list, fetched or not (counted once per query).
     int totalRows() const;
     // Column of keyField in the list, -1 when it has none.
     int keyColumn() const;
@@ -45,6 +45,7 @@ private:
     QString keyField_;
     QString sql_;
     QVariantList binds_;
+    mutable int total_ = -1;
 };
 
 }  // namespace grid

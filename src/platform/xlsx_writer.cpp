@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/gbk.h"
@@ -245,6 +246,11 @@ bool XlsxWriter::finish(QString* error) {
         return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(d->target),
                                                  QString::fromLocal8Bit(std::strerror(errno))));
     d->partial.clear();
+    // The partial file was private to this process; the finished one gets
+    // the permissions any new file of the user gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(d->target).constData(), 0666 & ~mask);
     return true;
 }
 

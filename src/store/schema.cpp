@@ -125,7 +125,9 @@ std::vector<TableDef> buildMain() {
         p.columns.push_back({QStringLiteral("排序"), I + " DEFAULT 0"});
         p.indexes = {QStringLiteral("CREATE INDEX IF NOT EXISTS ix_person_name ON CKPersonalInfoTable(\"全称\")"),
                      QStringLiteral("CREATE INDEX IF NOT EXISTS ix_person_code ON CKPersonalInfoTable(\"助记码\")"),
-                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_person_kind ON CKPersonalInfoTable(\"单位类型\", \"分组\")")};
+                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_person_kind ON CKPersonalInfoTable(\"单位类型\", \"分组\")"),
+                     // The address book's full list order.
+                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_person_order ON CKPersonalInfoTable(\"排序\", \"全称\" DESC)")};
         t.push_back(p);
     }
     t.push_back({QStringLiteral("ClassPerson"), cols({{"Id", KEY}, {"FullPathName", T}}), {}});

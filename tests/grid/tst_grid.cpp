@@ -328,6 +328,12 @@ private slots:
         QVERIFY(w.writeRow({QStringLiteral("0042"), QStringLiteral("x\u0001y")}));
         QVERIFY(w.finish());
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"b.xlsx"});
+        // The finished file is as readable as any other new file of the user.
+        QFile plain(folder + QStringLiteral("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(QFileInfo(folder + QStringLiteral("b.xlsx")).permissions(), QFileInfo(plain).permissions());
+        plain.remove();
         const auto sheet = testsupport::readXlsxSheet(folder + QStringLiteral("b.xlsx"));
         QVERIFY2(sheet.ok, qPrintable(sheet.error));
         QCOMPARE(sheet.rows[0][0], QStringLiteral("a<b>&c"));
