@@ -75,6 +75,8 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "       billprint words [--boxes N [--pattern P]] AMOUNT   an amount in capital words\n"
                "       billprint print --template ID_OR_NAME --values FILE.json (--pdf OUT.pdf | --printer NAME)\n"
                "                       [--copies N] [--data-dir DIR]      print one bill\n"
+               "       billprint templates [--data-dir DIR]  list the templates\n"
+               "       billprint export TABLE OUT.xlsx [--data-dir DIR]   a list table as a spreadsheet\n"
                "       billprint --version\n";
         return 0;
     }
