@@ -164,6 +164,19 @@ protected:
     virtual QString counterPartyName() const { return QString(); }
     virtual QString counterPartyTitle() const { return QStringLiteral("选取客户名称"); }
     virtual QString ownSideTitle() const { return QStringLiteral("选取开票单位信息"); }
+    // Before the address book opens from a pick zone.
+    virtual void beforePartyPick(bool /*ownSide*/) {}
+    // What "存收款人" hands to the contact editor besides the name and unit type.
+    virtual void fillCounterPartyForSave(contacts::TPerson&) const {}
+    // Caption of a reopened used bill, followed by its id and ")".
+    virtual QString historyCaptionPrefix() const { return QStringLiteral("历史票据查看（流水号为："); }
+    // Said when "保存" is pressed on a reopened used bill.
+    virtual QString historySaveRefusedMessage() const {
+        return QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！");
+    }
+    // Gives a toolbar button the member's own name and caption; button()
+    // still finds it under the frame's name.
+    void renameButton(const QString& frameName, const QString& newName, const QString& caption);
 
     // The name an option is remembered under (usually the control's name).
     virtual QString optionKey(const QString& controlName) const { return controlName; }
@@ -219,6 +232,7 @@ private:
     bool placementRestored_ = false;
     int formWidth_ = 0;
     QHash<QWidget*, QVariant> optionDefaults_;
+    QHash<QString, QString> buttonAliases_;
 };
 
 }  // namespace bills::ui

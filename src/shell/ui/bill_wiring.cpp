@@ -1,11 +1,61 @@
 #include "shell/ui/bill_wiring.h"
 
+#include "bills/express/ui/tfm_check_kdd.h"
+#include "bills/history/ui/tfm_search_history.h"
 #include "bills/receipts/ui/tfm_check_receipts.h"
 #include "bills/ui/bill_environment.h"
 #include "printing/print_job.h"
 #include "shell/ui/tfm_main.h"
 
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace shell {
+
+namespace {
+
+// The command that opens a bill window, by the window's name.
+QString billCommand(const QString& windowName) {
+    if (windowName == QLatin1String("TfmCheckReceipts")) return QStringLiteral("m_new_Receipts");
+    if (windowName == QLatin1String("TfmCheckKDD")) return QStringLiteral("m_new_kdd");
+    if (windowName == QLatin1String("TfmCheckCKSP")) return QStringLiteral("m_new_CKSP");
+    if (windowName == QLatin1String("TfmCheckIVIntel")) return QStringLiteral("m_new_IVIntel");
+    return {};
+}
+
+QWidget* openBill(Tfm_Main& main) {
+    const auto subs = main.mdiArea()->subWindowList();
+    return subs.isEmpty() ? nullptr : subs.first()->widget();
+}
+
+// The history windows reach the bill windows through the main window.
+bills::history::ui::HistoryContext historyContext(Tfm_Main& main, bills::ui::BillEnvironment& env) {
+    const bills::ui::BillContext& bill = env.context();
+    bills::history::ui::HistoryContext h;
+    h.db = bill.db;
+    h.settings = bill.settings;
+    h.sink = bill.sink;
+    h.catalog = bill.catalog;
+    h.persons = bill.persons;
+    h.fetchOnePerson = bill.fetchOnePerson;
+    h.askValue = bill.askValue;
+    h.vendorSite = [&main] { return main.core().vendorSite(); };
+    h.openBillWindow = [&main] { return openBill(main); };
+    h.closeAllBillWindows = [&main] { main.mdiArea()->closeAllSubWindows(); };
+    h.billWindowAvailable = [&main](const QString& windowName) {
+        const QAction* a = main.menuAction(billCommand(windowName));
+        return a && a->isEnabled();
+    };
+    h.newBillWindow = [&main](const QString& windowName) -> bills::ui::BillFormFrame* {
+        if (!main.openBillWindow(billCommand(windowName))) return nullptr;
+        auto* frame = qobject_cast<bills::ui::BillFormFrame*>(openBill(main));
+        return frame && frame->kind().windowName == windowName ? frame : nullptr;
+    };
+    return h;
+}
+
+}  // namespace
 
 bills::ui::BillEnvironment* wireBillWindows(Tfm_Main& main) {
     auto* env = new bills::ui::BillEnvironment(main.database(), main.settings(), main.messages(), main.lookups(),
@@ -23,8 +73,31 @@ bills::ui::BillEnvironment* wireBillWindows(Tfm_Main& main) {
     main.setPrinterHooks(hooks);
     main.addStartupStep([env](Tfm_Main&) { env->print().setDefaultPrinter(QString()); });
 
+    // History windows: from the menu, and from a bill window's "打开(&O)".
+    auto showHistory = [env, &main](const bills::history::HistoryKind& kind) {
+        bills::history::ui::showHistoryWindow(kind, historyContext(main, *env), &main);
+    };
+    using bills::history::HistoryKind;
+    main.enableCommand(QStringLiteral("mReceiptSearch"), [showHistory] { showHistory(HistoryKind::receipts()); });
+    main.enableCommand(QStringLiteral("mKDDSearch"), [showHistory] { showHistory(HistoryKind::express()); });
+    main.enableCommand(QStringLiteral("mIVCKSPSearch"), [showHistory] { showHistory(HistoryKind::exportInvoice()); });
+    main.enableCommand(QStringLiteral("mIVIntelSearch"), [showHistory] { showHistory(HistoryKind::freightInvoice()); });
+    ctx.openHistory = [showHistory](QWidget* bill) {
+        auto* frame = qobject_cast<bills::ui::BillFormFrame*>(bill);
+        if (const HistoryKind* kind = frame ? HistoryKind::forBillWindow(frame->kind().windowName) : nullptr)
+            showHistory(*kind);
+    };
+
     main.setBillWindowFactory(QStringLiteral("m_new_Receipts"), [env](Tfm_Main& m) -> QWidget* {
         auto* w = new bills::receipts::ui::TfmCheckReceipts(env->context(), &m);
+        if (!w->FormCreate()) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    });
+    main.setBillWindowFactory(QStringLiteral("m_new_kdd"), [env](Tfm_Main& m) -> QWidget* {
+        auto* w = new bills::express::ui::TfmCheckKDD(env->context(), &m);
         if (!w->FormCreate()) {
             delete w;
             return nullptr;

@@ -1,0 +1,245 @@
+#include "bills/express/express_logic.h"
+
+#include "printing/amount_words.h"
+
+namespace bills::express {
+
+const BillKindInfo& expressKindInfo() {
+    static const BillKindInfo k = [] {
+        BillKindInfo i = BillKindInfo::express();
+        if (i.savedNewMessage.isEmpty()) i.savedNewMessage = QStringLiteral("新快递单保存成功！ ");
+        if (i.savedEditMessage.isEmpty())
+            i.savedEditMessage = QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ ");
+        return i;
+    }();
+    return k;
+}
+
+// ---------------------------------------------------------------- amount
+
+const QStringList& amountFormats() {
+    static const QStringList f = {
+        QStringLiteral("00000.00  限万位到分"),   QStringLiteral("00000.0   限万位到角"),
+        QStringLiteral("00000     限万位无小数"), QStringLiteral("0000.00   限千位到分"),
+        QStringLiteral("0000.0    限千位到角"),   QStringLiteral("0000      限千位无小数"),
+        QStringLiteral("000.00    限百位到分"),   QStringLiteral("000.0     限百位到角"),
+        QStringLiteral("000       限百位无小数"), QStringLiteral("000000.00 限十万位到分"),
+        QStringLiteral("000000.0  限十万位到角"), QStringLiteral("000000    限十万位无小数"),
+        kFiguresFormat,
+        kWordsFormat,
+    };
+    return f;
+}
+
+AmountFormat parseAmountFormat(const QString& formatText) {
+    AmountFormat f;
+    const QString t = formatText.trimmed();
+    if (t == kWordsFormat) {
+        f.mode = AmountFormat::Mode::Words;
+        return f;
+    }
+    const int blank = t.indexOf(u' ');
+    const QString head = blank < 0 ? t : t.left(blank);
+    if (head.isEmpty()) return f;
+    for (QChar c : head)
+        if (c != u'0' && c != u'.') return f;
+    const int point = head.indexOf(u'.');
+    if (point == 0) return f;
+    f.mode = AmountFormat::Mode::Cells;
+    if (point < 0) {
+        f.boxes = head.size();
+        f.pattern = QStringLiteral("0");
+    } else {
+        f.boxes = point;
+        f.pattern = head.mid(point - 1);
+    }
+    return f;
+}
+
+AmountText formatAmount(const QString& formatText, const QString& typed) {
+    AmountText r;
+    r.text = typed;
+    const AmountFormat f = parseAmountFormat(formatText);
+    if (f.mode == AmountFormat::Mode::Figures) return r;
+    const QString amount = typed.trimmed();
+    if (amount.isEmpty()) return r;
+    if (!printing::isNumberText(amount)) {
+        r.outcome = AmountText::Outcome::Invalid;
+        return r;
+    }
+    bool ok = false;
+    const QString out = f.mode == AmountFormat::Mode::Words
+                            ? printing::getStandardChineseJEDX(amount, &ok)
+                            : printing::getChineseDigitCells(amount, f.boxes, f.pattern, &ok);
+    if (!ok) {
+        // Several points and the like: digits and points, yet no number.
+        r.outcome = AmountText::Outcome::Invalid;
+        return r;
+    }
+    r.outcome = AmountText::Outcome::Converted;
+    r.text = out;
+    return r;
+}
+
+// ---------------------------------------------------------------- fees
+
+QString cleanFeeText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return text;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        const bool digit = (u >= u'0' && u <= u'9') || (u >= 0xFF10 && u <= 0xFF19);
+        const bool point = u == u'.' || u == 0x3002 || u == 0xFF0E;
+        const bool comma = u == u',' || u == 0xFF0C;
+        if (!digit && !point && !comma && u != u' ' && u != 0x3000) return text;
+    }
+    const QString n = printing::normalizeNumberText(t);
+    if (n.count(u'.') > 1 || !printing::isNumberText(n)) return text;
+    return n;
+}
+
+// ---------------------------------------------------------------- mobile and phone
+
+QString mergeHandsetIntoPhone(const QString& phone, const QString& mobile) {
+    if (mobile.isEmpty()) return phone;
+    if (phone.isEmpty()) return mobile;
+    if (phone.contains(mobile)) return phone;
+    return phone + u'\\' + mobile;
+}
+
+QString removeHandsetFromPhone(const QString& phone, const QString& mobile) {
+    if (mobile.isEmpty()) return phone;
+    QString p = phone;
+    const QString part = u'\\' + mobile;
+    const int i = p.indexOf(part);
+    if (i >= 0) p.remove(i, part.size());
+    return p;
+}
+
+// ---------------------------------------------------------------- address memo
+
+int addressFontSize(int lines, int height, int eightUpTo) {
+    if (lines < 2) return 9;
+    if (height <= 21) return 7;
+    if (height <= eightUpTo) return 8;
+    return 9;
+}
+
+// ---------------------------------------------------------------- party blocks
+
+QStringList PartyBlock::names() const {
+    return {company, contact, province, city, town, address, phone, handset, country, zipcode};
+}
+
+std::vector<std::pair<QString, QString>> PartyBlock::values(const contacts::TPerson* p) const {
+    // Phone before mobile: a mobile arriving in a hidden item may fill the empty phone.
+    if (!p) {
+        std::vector<std::pair<QString, QString>> out;
+        for (const QString& n : names()) out.emplace_back(n, QString());
+        return out;
+    }
+    return {{company, p->Name},   {contact, p->Contactor}, {province, p->Province}, {city, p->City},
+            {town, p->Town},      {address, p->Address},   {phone, p->Phone},       {handset, p->Handset},
+            {country, p->Country}, {zipcode, p->Zipcode}};
+}
+
+const PartyBlock& senderBlock() {
+    static const PartyBlock b{QStringLiteral("zdHKR"),     QStringLiteral("zdHKRLXR"),
+                              QStringLiteral("zdHKRS"),    QStringLiteral("zdHKRXS"),
+                              QStringLiteral("edtFJRTown"), QStringLiteral("zdHkrDZ"),
+                              QStringLiteral("zdhkrDH"),   QStringLiteral("hkrHandset"),
+                              QStringLiteral("edtCountryFrom"), QStringLiteral("zdHKRYB")};
+    return b;
+}
+
+const PartyBlock& receiverBlock() {
+    static const PartyBlock b{QStringLiteral("zdSKR"),     QStringLiteral("zdSKRLXR"),
+                              QStringLiteral("zdSKRS"),    QStringLiteral("zdSKRXS"),
+                              QStringLiteral("edtSJRTown"), QStringLiteral("zdSkrDZ"),
+                              QStringLiteral("zdskrDH"),   QStringLiteral("skrHandset"),
+                              QStringLiteral("edtCountryDest"), QStringLiteral("zdSKRYB")};
+    return b;
+}
+
+const QStringList& receiverItems() {
+    static const QStringList l = {QStringLiteral("zdSKR"),      QStringLiteral("zdSKRLXR"),
+                                  QStringLiteral("zdSKRS"),     QStringLiteral("zdSKRXS"),
+                                  QStringLiteral("zdskrDH"),    QStringLiteral("zdSKRYB"),
+                                  QStringLiteral("zdSkrDZ"),    QStringLiteral("edtSJRTown"),
+                                  QStringLiteral("skrHandset"), QStringLiteral("edtCountryDest"),
+                                  QStringLiteral("cbDestSite")};
+    return l;
+}
+
+const QStringList& senderItems() {
+    static const QStringList l = {QStringLiteral("zdHKR"),      QStringLiteral("zdHKRLXR"),
+                                  QStringLiteral("zdHKRS"),     QStringLiteral("zdHKRXS"),
+                                  QStringLiteral("zdhkrDH"),    QStringLiteral("zdHKRYB"),
+                                  QStringLiteral("zdHkrDZ"),    QStringLiteral("edtFJRTown"),
+                                  QStringLiteral("hkrHandset"), QStringLiteral("edtCountryFrom"),
+                                  QStringLiteral("cbFromSite"), QStringLiteral("zdSign")};
+    return l;
+}
+
+const QStringList& dateItems() {
+    static const QStringList l = {QStringLiteral("zdNian"), QStringLiteral("zdYue"), QStringLiteral("zdRi"),
+                                  QStringLiteral("zdTime"), QStringLiteral("SelDate")};
+    return l;
+}
+
+// ---------------------------------------------------------------- columns
+
+const std::vector<ColumnOf>& savedColumns() {
+    // Order matters on reopening: the receiver city comes before the
+    // destination station, which the city may overwrite; phone before mobile.
+    static const std::vector<ColumnOf> c = [] {
+        const char* pairs[][2] = {
+            {"zdPJBH", "快递单号"},        {"zdUserCode", "快递帐号"},   {"zdHKR", "寄件单位"},
+            {"zdHKRLXR", "寄件联系人"},    {"zdHKRS", "寄件省"},         {"zdHKRXS", "寄件市县"},
+            {"edtFJRTown", "寄件镇区"},    {"zdHkrDZ", "寄件地址"},      {"zdhkrDH", "寄件电话"},
+            {"hkrHandset", "寄方手机"},    {"edtCountryFrom", "寄件国家"}, {"zdHKRYB", "寄方邮编"},
+            {"cbFromSite", "始发站"},      {"zdSKR", "收件单位"},        {"zdSKRLXR", "收件联系人"},
+            {"zdSKRS", "收件省"},          {"zdSKRXS", "收件市县"},      {"edtSJRTown", "收件镇区"},
+            {"zdSkrDZ", "收件地址"},       {"zdskrDH", "收件电话"},      {"skrHandset", "收方手机"},
+            {"edtCountryDest", "收件国家"}, {"zdSKRYB", "收方邮编"},      {"cbDestSite", "目的站"},
+            {"zdWPNR", "物品内容"},        {"edtAmount", "件数"},        {"edtWeight", "重量"},
+            {"zdTiJi", "体积"},            {"zdBz", "备注"},             {"edtMoney", "总费用"},
+            {"zdYunFee", "运费"},          {"zdBJJE", "保价金额"},       {"zdBJFee", "保价费"},
+            {"zdDaisJE", "代收金额"},      {"zdShouxuFee", "手续费"},    {"zdJiaJiFee", "加急费"},
+            {"zdBaoZFee", "包装费"},       {"zdSongHFee", "送货费"},     {"zdQiTaFee", "其他费"},
+            {"zdTime", "寄件时间"},        {"zdDef1", "自定义1"},        {"zdDef2", "自定义2"},
+            {"zdDef3", "自定义3"},         {"zdDef4", "自定义4"},        {"zdDef5", "自定义5"},
+        };
+        std::vector<ColumnOf> out;
+        for (const auto& p : pairs) out.push_back({QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
+        return out;
+    }();
+    return c;
+}
+
+const QStringList& trackedItems() {
+    static const QStringList l = [] {
+        QStringList t = senderBlock().names() + receiverBlock().names();
+        t << QStringLiteral("zdPJBH") << QStringLiteral("zdWPNR") << QStringLiteral("zdBz")
+          << QStringLiteral("edtAmount") << QStringLiteral("edtWeight") << QStringLiteral("edtMoney")
+          << QStringLiteral("zdTiJi") << QStringLiteral("cbFromSite") << QStringLiteral("cbDestSite")
+          << QStringLiteral("zdJFKHBM") << QStringLiteral("zdSFKHBM");
+        t += feeItems().mid(1);  // edtMoney is already in
+        for (int i = 1; i <= 5; ++i) t << QStringLiteral("zdDef%1").arg(i);
+        t.removeDuplicates();
+        return t;
+    }();
+    return l;
+}
+
+const QStringList& feeItems() {
+    static const QStringList l = {QStringLiteral("edtMoney"),    QStringLiteral("zdYunFee"),
+                                  QStringLiteral("zdBJJE"),      QStringLiteral("zdBJFee"),
+                                  QStringLiteral("zdDaisJE"),    QStringLiteral("zdShouxuFee"),
+                                  QStringLiteral("zdJiaJiFee"),  QStringLiteral("zdBaoZFee"),
+                                  QStringLiteral("zdSongHFee"),  QStringLiteral("zdQiTaFee"),
+                                  QStringLiteral("edtWeight"),   QStringLiteral("zdTiJi")};
+    return l;
+}
+
+}  // namespace bills::express
