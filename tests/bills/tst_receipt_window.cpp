@@ -2,7 +2,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QFrame>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -320,6 +322,31 @@ private slots:
         list->setCurrentIndex(list->findText(QStringLiteral("通用收据-带金额格")));
         f.w->cbFirstTypeNameChange();
         QVERIFY(f.w->option(QStringLiteral("cfgJEDXYuan"))->isChecked());
+    }
+
+    void goodsPickerFillsTheLine() {
+        Fixture f;
+        QVERIFY(f.open());
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Products(\"商品名\", \"货号\", \"规格\", \"单位\", \"单价\", \"简码\") "
+                                      "VALUES('Widget', 'W-1', 'A4', '箱', '2.5', 'WJ'), ('Gadget 50%', 'G-2', 'B5', '个', '4', 'GJ')")));
+        f.w->showGoodsList(2);
+        QVERIFY(f.w->goodsPanel()->isVisible());
+        QCOMPARE(f.w->goodsGrid()->model()->rowCount(), 2);
+        // Short code starts, name contains; "%" is taken literally.
+        f.w->loadDataGoods(QStringLiteral("wj"));
+        QCOMPARE(f.w->goodsGrid()->model()->rowCount(), 1);
+        f.w->loadDataGoods(QStringLiteral("50%"));
+        QCOMPARE(f.w->goodsGrid()->model()->rowCount(), 1);
+        f.w->loadDataGoods(QStringLiteral("0%"));
+        QCOMPARE(f.w->goodsGrid()->model()->rowCount(), 1);
+        f.w->loadDataGoods(QString());
+        f.w->pickGoodsRow(1);  // by name: Gadget first, Widget second
+        QVERIFY(!f.w->goodsPanel()->isVisible());
+        QCOMPARE(f.w->itemText(QStringLiteral("zdSFNR2")), QStringLiteral("Widget"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdSL2")), QStringLiteral("1"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJE2")), QStringLiteral("2.50"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("2.50"));
     }
 
     void checkItemsFromTemplateTitles() {

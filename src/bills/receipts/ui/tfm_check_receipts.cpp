@@ -10,9 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QHeaderView>
+#include <QVBoxLayout>
 
+#include "bills/receipts/goods_query.h"
 #include "bills/receipts/receipt_logic.h"
+#include "contacts/grid_list_model.h"
+#include "contacts/ui/grid_helpers.h"
+#include "store/database.h"
 #include "contacts/lookups.h"
 #include "contacts/person_store.h"
 #include "platform/message_sink.h"
@@ -39,8 +47,11 @@ TfmCheckReceipts::TfmCheckReceipts(bills::ui::BillContext context, QWidget* pare
     : BillFormFrame(bills::BillKindInfo::receipt(), std::move(context), parent) {
     buildFrame();
     wireItems();
+    buildGoodsPanel();
     setMoneyName(optionList(QStringLiteral("cfgMoneyType"))->currentText());
 }
+
+TfmCheckReceipts::~TfmCheckReceipts() = default;
 
 std::vector<BillFormFrame::ItemSpec> TfmCheckReceipts::itemSpecs() const {
     std::vector<ItemSpec> s;
@@ -567,9 +578,17 @@ bool TfmCheckReceipts::eventFilter(QObject* watched, QEvent* event) {
     }
     if (w && event->type() == QEvent::MouseButtonDblClick) {
         const QString name = w->objectName();
+        if (name.startsWith(QLatin1String("zdSFNR")) && name.size() == 7) showGoodsList(name.right(1).toInt());
         if (name == QLatin1String("zdCodeAuto") || name == QLatin1String("zdInBank") ||
             name == QLatin1String("zdInBankAcct"))
             newVerificationCode();
+    }
+    if (w && event->type() == QEvent::KeyPress && goodsPanel_ && goodsPanel_->isVisible()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool description = w->objectName().startsWith(QLatin1String("zdSFNR"));
+        if ((description && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) ||
+            (w == goodsGrid_ && key == Qt::Key_Escape))
+            goodsPanel_->hide();
     }
     if (w && w->objectName() == QLatin1String("inputJEXX") && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
@@ -585,6 +604,111 @@ bool TfmCheckReceipts::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return BillFormFrame::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- goods
+
+void TfmCheckReceipts::buildGoodsPanel() {
+    goodsPanel_ = new QFrame(panelImgBg());
+    goodsPanel_->setObjectName(QStringLiteral("PanelGoodList"));
+    goodsPanel_->setFrameShape(QFrame::Box);
+    goodsPanel_->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(goodsPanel_);
+    v->setContentsMargins(2, 2, 2, 2);
+    auto* row = new QHBoxLayout;
+    auto button = [&](const char* name, const QString& caption, std::function<void()> fn) {
+        auto* b = new QPushButton(caption, goodsPanel_);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        if (fn) connect(b, &QPushButton::clicked, this, fn);
+        row->addWidget(b);
+        return b;
+    };
+    button("btGoodsClear", QStringLiteral("[选空]"), [this] { clearGoodsLine(); });
+    // Goods management is a window of its own, not part of this build yet.
+    button("btGoodsManage", QStringLiteral("[管理商品]"), nullptr)->setEnabled(false);
+    button("btGoodsSaveWidths", QStringLiteral("[保存列宽]"), [this] {
+        if (!gridHelpers_) return;
+        gridHelpers_->GridColsWidthSave(goodsGrid_, objectName());
+        sink().inform(QStringLiteral("商品各列宽已保存！"), QStringLiteral("提示"));
+    });
+    button("btGoodsColumns", QStringLiteral("[管理显示列]"),
+           [this] {
+               if (gridHelpers_) gridHelpers_->GridColsConfigration(goodsGrid_, objectName(), this);
+           });
+    button("btGoodsClose", QStringLiteral("[关闭]"), [this] { goodsPanel_->hide(); });
+    row->addStretch(1);
+    v->addLayout(row);
+    goodsGrid_ = new QTableView(goodsPanel_);
+    goodsGrid_->setObjectName(QStringLiteral("gridGoods"));
+    goodsGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    goodsGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    goodsGrid_->setAlternatingRowColors(true);
+    QPalette p = goodsGrid_->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::AlternateBase, QColor(225, 233, 253));  // 16640737
+    goodsGrid_->setPalette(p);
+    goodsGrid_->verticalHeader()->hide();
+    goodsGrid_->installEventFilter(this);
+    goodsModel_ = new grid::ListModel(goodsGrid_);
+    if (context().db) goodsModel_->setSource(context().db->db(), QStringLiteral("Products"), QStringLiteral("ID"));
+    goodsGrid_->setModel(goodsModel_);
+    connect(goodsGrid_, &QTableView::clicked, this, [this](const QModelIndex& i) { pickGoodsRow(i.row()); });
+    v->addWidget(goodsGrid_);
+    goodsPanel_->hide();
+    if (context().settings) gridHelpers_ = std::make_unique<grid::GridHelpers>(*context().settings, sink());
+    for (int i = 1; i <= 5; ++i) {
+        QLineEdit* e = edit(QStringLiteral("zdSFNR") + n(i));
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this](const QString& t) {
+            if (goodsPanel_->isVisible()) loadDataGoods(t);
+        });
+    }
+}
+
+void TfmCheckReceipts::loadDataGoods(const QString& text) {
+    const auto q = receipts::loadDataGoods(text);
+    QString error;
+    if (!goodsModel_->runQuery(q.sql, q.binds, &error)) {
+        sink().error(QStringLiteral("查找错误，") + error, QStringLiteral("错误"));
+        return;
+    }
+    goodsGrid_->hideColumn(0);
+    if (gridHelpers_) gridHelpers_->GridColsWidthLoad(goodsGrid_, objectName());
+}
+
+void TfmCheckReceipts::showGoodsList(int line) {
+    goodsLine_ = line;
+    QWidget* field = item(QStringLiteral("zdSFNR") + n(line));
+    const int w = std::min(560, panelImgBg()->width() - field->x());
+    goodsPanel_->setGeometry(field->x(), field->geometry().bottom() - 2, std::max(w, 300), 250);
+    loadDataGoods(QString());
+    goodsPanel_->show();
+    goodsPanel_->raise();
+}
+
+void TfmCheckReceipts::pickGoodsRow(int row) {
+    if (row < 0 || row >= goodsModel_->rowCount()) return;
+    auto cell = [this, row](int col) { return goodsModel_->index(row, col).data().toString(); };
+    const QString s = n(goodsLine_);
+    setItemText(QStringLiteral("zdSFNR") + s, cell(1));
+    setItemText(QStringLiteral("zdHuoHao") + s, cell(2));
+    setItemText(QStringLiteral("zdGuiGe") + s, cell(3));
+    setItemText(QStringLiteral("zdDW") + s, cell(4));
+    setItemText(QStringLiteral("zdDJ") + s, cell(5));
+    const QString qty = itemText(QStringLiteral("zdSL") + s).trimmed();
+    if (qty.isEmpty() || qty == QLatin1String("0")) setItemText(QStringLiteral("zdSL") + s, QStringLiteral("1"));
+    if (itemVisible(QStringLiteral("zdSL") + s)) item(QStringLiteral("zdSL") + s)->setFocus();
+    lineQuantityPriceStep(goodsLine_);
+    goodsPanel_->hide();
+}
+
+void TfmCheckReceipts::clearGoodsLine() {
+    const QString s = n(goodsLine_);
+    for (const char* f : {"zdSFNR", "zdHuoHao", "zdGuiGe", "zdDJ", "zdDW", "zdSL"})
+        setItemText(QLatin1String(f) + s, QString());
+    lineQuantityPriceStep(goodsLine_);
+    goodsPanel_->hide();
 }
 
 // ---------------------------------------------------------------- frame hooks

@@ -1,12 +1,21 @@
 #pragma once
 
+#include <memory>
+
 #include "bills/ui/bill_form_frame.h"
 #include "printing/amount_words.h"
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QSpinBox;
+class QTableView;
+
+namespace grid {
+class ListModel;
+class GridHelpers;
+}  // namespace grid
 
 namespace bills::receipts::ui {
 
@@ -17,6 +26,7 @@ class TfmCheckReceipts : public bills::ui::BillFormFrame {
 
 public:
     explicit TfmCheckReceipts(bills::ui::BillContext context, QWidget* parent = nullptr);
+    ~TfmCheckReceipts() override;
 
     // Sets the total and everything derived from it.
     void setJEXX(const QString& totalText);
@@ -38,6 +48,14 @@ public:
     void newVerificationCode();
     void fillDateItems() override;
     QString moneyName() const { return moneyName_; }
+
+    // Goods picker under a line's description.
+    void showGoodsList(int line);
+    void loadDataGoods(const QString& text);
+    void pickGoodsRow(int row);
+    void clearGoodsLine();
+    QFrame* goodsPanel() const { return goodsPanel_; }
+    QTableView* goodsGrid() const { return goodsGrid_; }
 
     QCheckBox* option(const QString& name) const;
     QComboBox* optionList(const QString& name) const;
@@ -73,6 +91,13 @@ private:
     void fillListOnEntry(QComboBox* combo);
     QLineEdit* edit(const QString& name) const;
 
+    void buildGoodsPanel();
+
+    QFrame* goodsPanel_ = nullptr;
+    QTableView* goodsGrid_ = nullptr;
+    grid::ListModel* goodsModel_ = nullptr;
+    std::unique_ptr<grid::GridHelpers> gridHelpers_;
+    int goodsLine_ = 1;
     QString moneyName_ = QStringLiteral("人民币");
     QString moneyCode_;
     bool moneyCodeCached_ = false;
