@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, start billprint on its own data folder
 # make test  - install what is missing, build, run every test
+# make bench - build the benchmarks in $(BUILD)-bench/ and run them
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -24,6 +25,7 @@ test: build
 bench: setup
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILLPRINT_BENCH=ON -DBILLPRINT_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
+	@for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

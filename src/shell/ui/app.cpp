@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "shell/bootstrap.h"
 #include "shell/cli.h"
@@ -27,7 +28,11 @@ int runApplication(QApplication& app) {
     main.openBillWindow(QStringLiteral("m_new_Receipts"));
     app.processEvents();
     // Start-up timing (bench/startup): the main window has been shown.
-    if (qEnvironmentVariableIsSet("BILLPRINT_EXIT_AFTER_SHOW")) return 0;
+    if (qEnvironmentVariableIsSet("BILLPRINT_EXIT_AFTER_SHOW")) {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        return 0;
+    }
     if (main.terminateRequested()) return 0;
 
     {

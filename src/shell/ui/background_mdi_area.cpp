@@ -1,5 +1,6 @@
 #include "shell/ui/background_mdi_area.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -9,13 +10,18 @@ BackgroundMdiArea::BackgroundMdiArea(QWidget* parent) : QMdiArea(parent) {
     setBackground(QColor(128, 128, 128));
 }
 
-void BackgroundMdiArea::setPicture(const QPixmap& picture) {
-    picture_ = picture;
+bool BackgroundMdiArea::setPictureFile(const QString& file) {
+    file_ = QImageReader(file).canRead() ? file : QString();
+    scaled_ = QPixmap();
+    viewport()->update();
+    return !file_.isEmpty();
+}
+
+void BackgroundMdiArea::clearPicture() {
+    file_.clear();
     scaled_ = QPixmap();
     viewport()->update();
 }
-
-void BackgroundMdiArea::clearPicture() { setPicture(QPixmap()); }
 
 void BackgroundMdiArea::setPictureShown(bool shown) {
     shown_ = shown;
@@ -24,10 +30,16 @@ void BackgroundMdiArea::setPictureShown(bool shown) {
 
 void BackgroundMdiArea::paintEvent(QPaintEvent* event) {
     QMdiArea::paintEvent(event);
-    if (!shown_ || picture_.isNull()) return;
+    if (!shown_ || file_.isEmpty()) return;
     const QSize size = viewport()->size();
-    // Scaling once per size keeps repaints cheap while windows move over it.
-    if (scaled_.size() != size) scaled_ = picture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Decoding once per size keeps repaints cheap while windows move over it.
+    if (scaled_.size() != size) {
+        QImageReader reader(file_);
+        reader.setScaledSize(size);
+        const QImage img = reader.read();
+        if (img.isNull()) return;
+        scaled_ = QPixmap::fromImage(img);
+    }
     QPainter p(viewport());
     p.drawPixmap(0, 0, scaled_);
 }

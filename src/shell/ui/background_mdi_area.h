@@ -2,6 +2,7 @@
 
 #include <QMdiArea>
 #include <QPixmap>
+#include <QString>
 
 namespace shell {
 
@@ -13,9 +14,12 @@ class BackgroundMdiArea : public QMdiArea {
 public:
     explicit BackgroundMdiArea(QWidget* parent = nullptr);
 
-    void setPicture(const QPixmap& picture);
+    // The picture is decoded when first painted, at the size it is shown
+    // (JPEG decodes much faster scaled down). false when the file is not a
+    // readable picture; the plain background stays then.
+    bool setPictureFile(const QString& file);
     void clearPicture();
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool hasPicture() const { return !file_.isEmpty(); }
     // Hides the picture without forgetting it (the first-use memo does).
     void setPictureShown(bool shown);
     bool pictureShown() const { return shown_; }
@@ -25,7 +29,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QPixmap picture_;
+    QString file_;
     QPixmap scaled_;
     bool shown_ = true;
 };

@@ -468,8 +468,8 @@ void Tfm_Main::mSystemBackImageClick() {
 
 void Tfm_Main::InitBackGround() {
     if (menuAction(QStringLiteral("mSystemBackImage"))->isChecked()) {
-        const QPixmap pix(core_->getRunPath() + QStringLiteral("Image/sys_bg.jpg"));
-        mdi_->setPicture(pix);  // a missing picture just leaves the plain background
+        // A missing picture just leaves the plain background.
+        mdi_->setPictureFile(core_->getRunPath() + QStringLiteral("Image/sys_bg.jpg"));
         mdi_->setPictureShown(true);
     } else {
         mdi_->clearPicture();
