@@ -9,7 +9,8 @@ const BillKindInfo& expressKindInfo() {
         BillKindInfo i = BillKindInfo::express();
         if (i.savedNewMessage.isEmpty()) i.savedNewMessage = QStringLiteral("新快递单保存成功！ ");
         if (i.savedEditMessage.isEmpty())
-            i.savedEditMessage = QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ ");
+            i.savedEditMessage =
+                QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ ");
         return i;
     }();
     return k;
@@ -19,12 +20,18 @@ const BillKindInfo& expressKindInfo() {
 
 const QStringList& amountFormats() {
     static const QStringList f = {
-        QStringLiteral("00000.00  限万位到分"),   QStringLiteral("00000.0   限万位到角"),
-        QStringLiteral("00000     限万位无小数"), QStringLiteral("0000.00   限千位到分"),
-        QStringLiteral("0000.0    限千位到角"),   QStringLiteral("0000      限千位无小数"),
-        QStringLiteral("000.00    限百位到分"),   QStringLiteral("000.0     限百位到角"),
-        QStringLiteral("000       限百位无小数"), QStringLiteral("000000.00 限十万位到分"),
-        QStringLiteral("000000.0  限十万位到角"), QStringLiteral("000000    限十万位无小数"),
+        QStringLiteral("00000.00  限万位到分"),
+        QStringLiteral("00000.0   限万位到角"),
+        QStringLiteral("00000     限万位无小数"),
+        QStringLiteral("0000.00   限千位到分"),
+        QStringLiteral("0000.0    限千位到角"),
+        QStringLiteral("0000      限千位无小数"),
+        QStringLiteral("000.00    限百位到分"),
+        QStringLiteral("000.0     限百位到角"),
+        QStringLiteral("000       限百位无小数"),
+        QStringLiteral("000000.00 限十万位到分"),
+        QStringLiteral("000000.0  限十万位到角"),
+        QStringLiteral("000000    限十万位无小数"),
         kFiguresFormat,
         kWordsFormat,
     };
@@ -138,25 +145,26 @@ std::vector<std::pair<QString, QString>> PartyBlock::values(const contacts::TPer
         for (const QString& n : names()) out.emplace_back(n, QString());
         return out;
     }
-    return {{company, p->Name},   {contact, p->Contactor}, {province, p->Province}, {city, p->City},
-            {town, p->Town},      {address, p->Address},   {phone, p->Phone},       {handset, p->Handset},
-            {country, p->Country}, {zipcode, p->Zipcode}};
+    return {{company, p->Name},   {contact, p->Contactor}, {province, p->Province},
+            {city, p->City},      {town, p->Town},         {address, p->Address},
+            {phone, p->Phone},    {handset, p->Handset},   {country, p->Country},
+            {zipcode, p->Zipcode}};
 }
 
 const PartyBlock& senderBlock() {
-    static const PartyBlock b{QStringLiteral("zdHKR"),     QStringLiteral("zdHKRLXR"),
-                              QStringLiteral("zdHKRS"),    QStringLiteral("zdHKRXS"),
-                              QStringLiteral("edtFJRTown"), QStringLiteral("zdHkrDZ"),
-                              QStringLiteral("zdhkrDH"),   QStringLiteral("hkrHandset"),
+    static const PartyBlock b{QStringLiteral("zdHKR"),          QStringLiteral("zdHKRLXR"),
+                              QStringLiteral("zdHKRS"),         QStringLiteral("zdHKRXS"),
+                              QStringLiteral("edtFJRTown"),     QStringLiteral("zdHkrDZ"),
+                              QStringLiteral("zdhkrDH"),        QStringLiteral("hkrHandset"),
                               QStringLiteral("edtCountryFrom"), QStringLiteral("zdHKRYB")};
     return b;
 }
 
 const PartyBlock& receiverBlock() {
-    static const PartyBlock b{QStringLiteral("zdSKR"),     QStringLiteral("zdSKRLXR"),
-                              QStringLiteral("zdSKRS"),    QStringLiteral("zdSKRXS"),
-                              QStringLiteral("edtSJRTown"), QStringLiteral("zdSkrDZ"),
-                              QStringLiteral("zdskrDH"),   QStringLiteral("skrHandset"),
+    static const PartyBlock b{QStringLiteral("zdSKR"),          QStringLiteral("zdSKRLXR"),
+                              QStringLiteral("zdSKRS"),         QStringLiteral("zdSKRXS"),
+                              QStringLiteral("edtSJRTown"),     QStringLiteral("zdSkrDZ"),
+                              QStringLiteral("zdskrDH"),        QStringLiteral("skrHandset"),
                               QStringLiteral("edtCountryDest"), QStringLiteral("zdSKRYB")};
     return b;
 }
@@ -182,8 +190,9 @@ const QStringList& senderItems() {
 }
 
 const QStringList& dateItems() {
-    static const QStringList l = {QStringLiteral("zdNian"), QStringLiteral("zdYue"), QStringLiteral("zdRi"),
-                                  QStringLiteral("zdTime"), QStringLiteral("SelDate")};
+    static const QStringList l = {QStringLiteral("zdNian"), QStringLiteral("zdYue"),
+                                  QStringLiteral("zdRi"), QStringLiteral("zdTime"),
+                                  QStringLiteral("SelDate")};
     return l;
 }
 
@@ -194,24 +203,55 @@ const std::vector<ColumnOf>& savedColumns() {
     // destination station, which the city may overwrite; phone before mobile.
     static const std::vector<ColumnOf> c = [] {
         const char* pairs[][2] = {
-            {"zdPJBH", "快递单号"},        {"zdUserCode", "快递帐号"},   {"zdHKR", "寄件单位"},
-            {"zdHKRLXR", "寄件联系人"},    {"zdHKRS", "寄件省"},         {"zdHKRXS", "寄件市县"},
-            {"edtFJRTown", "寄件镇区"},    {"zdHkrDZ", "寄件地址"},      {"zdhkrDH", "寄件电话"},
-            {"hkrHandset", "寄方手机"},    {"edtCountryFrom", "寄件国家"}, {"zdHKRYB", "寄方邮编"},
-            {"cbFromSite", "始发站"},      {"zdSKR", "收件单位"},        {"zdSKRLXR", "收件联系人"},
-            {"zdSKRS", "收件省"},          {"zdSKRXS", "收件市县"},      {"edtSJRTown", "收件镇区"},
-            {"zdSkrDZ", "收件地址"},       {"zdskrDH", "收件电话"},      {"skrHandset", "收方手机"},
-            {"edtCountryDest", "收件国家"}, {"zdSKRYB", "收方邮编"},      {"cbDestSite", "目的站"},
-            {"zdWPNR", "物品内容"},        {"edtAmount", "件数"},        {"edtWeight", "重量"},
-            {"zdTiJi", "体积"},            {"zdBz", "备注"},             {"edtMoney", "总费用"},
-            {"zdYunFee", "运费"},          {"zdBJJE", "保价金额"},       {"zdBJFee", "保价费"},
-            {"zdDaisJE", "代收金额"},      {"zdShouxuFee", "手续费"},    {"zdJiaJiFee", "加急费"},
-            {"zdBaoZFee", "包装费"},       {"zdSongHFee", "送货费"},     {"zdQiTaFee", "其他费"},
-            {"zdTime", "寄件时间"},        {"zdDef1", "自定义1"},        {"zdDef2", "自定义2"},
-            {"zdDef3", "自定义3"},         {"zdDef4", "自定义4"},        {"zdDef5", "自定义5"},
+            {"zdPJBH", "快递单号"},
+            {"zdUserCode", "快递帐号"},
+            {"zdHKR", "寄件单位"},
+            {"zdHKRLXR", "寄件联系人"},
+            {"zdHKRS", "寄件省"},
+            {"zdHKRXS", "寄件市县"},
+            {"edtFJRTown", "寄件镇区"},
+            {"zdHkrDZ", "寄件地址"},
+            {"zdhkrDH", "寄件电话"},
+            {"hkrHandset", "寄方手机"},
+            {"edtCountryFrom", "寄件国家"},
+            {"zdHKRYB", "寄方邮编"},
+            {"cbFromSite", "始发站"},
+            {"zdSKR", "收件单位"},
+            {"zdSKRLXR", "收件联系人"},
+            {"zdSKRS", "收件省"},
+            {"zdSKRXS", "收件市县"},
+            {"edtSJRTown", "收件镇区"},
+            {"zdSkrDZ", "收件地址"},
+            {"zdskrDH", "收件电话"},
+            {"skrHandset", "收方手机"},
+            {"edtCountryDest", "收件国家"},
+            {"zdSKRYB", "收方邮编"},
+            {"cbDestSite", "目的站"},
+            {"zdWPNR", "物品内容"},
+            {"edtAmount", "件数"},
+            {"edtWeight", "重量"},
+            {"zdTiJi", "体积"},
+            {"zdBz", "备注"},
+            {"edtMoney", "总费用"},
+            {"zdYunFee", "运费"},
+            {"zdBJJE", "保价金额"},
+            {"zdBJFee", "保价费"},
+            {"zdDaisJE", "代收金额"},
+            {"zdShouxuFee", "手续费"},
+            {"zdJiaJiFee", "加急费"},
+            {"zdBaoZFee", "包装费"},
+            {"zdSongHFee", "送货费"},
+            {"zdQiTaFee", "其他费"},
+            {"zdTime", "寄件时间"},
+            {"zdDef1", "自定义1"},
+            {"zdDef2", "自定义2"},
+            {"zdDef3", "自定义3"},
+            {"zdDef4", "自定义4"},
+            {"zdDef5", "自定义5"},
         };
         std::vector<ColumnOf> out;
-        for (const auto& p : pairs) out.push_back({QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
+        for (const auto& p : pairs)
+            out.push_back({QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
         return out;
     }();
     return c;
@@ -221,9 +261,10 @@ const QStringList& trackedItems() {
     static const QStringList l = [] {
         QStringList t = senderBlock().names() + receiverBlock().names();
         t << QStringLiteral("zdPJBH") << QStringLiteral("zdWPNR") << QStringLiteral("zdBz")
-          << QStringLiteral("edtAmount") << QStringLiteral("edtWeight") << QStringLiteral("edtMoney")
-          << QStringLiteral("zdTiJi") << QStringLiteral("cbFromSite") << QStringLiteral("cbDestSite")
-          << QStringLiteral("zdJFKHBM") << QStringLiteral("zdSFKHBM");
+          << QStringLiteral("edtAmount") << QStringLiteral("edtWeight")
+          << QStringLiteral("edtMoney") << QStringLiteral("zdTiJi") << QStringLiteral("cbFromSite")
+          << QStringLiteral("cbDestSite") << QStringLiteral("zdJFKHBM")
+          << QStringLiteral("zdSFKHBM");
         t += feeItems().mid(1);  // edtMoney is already in
         for (int i = 1; i <= 5; ++i) t << QStringLiteral("zdDef%1").arg(i);
         t.removeDuplicates();
@@ -233,12 +274,11 @@ const QStringList& trackedItems() {
 }
 
 const QStringList& feeItems() {
-    static const QStringList l = {QStringLiteral("edtMoney"),    QStringLiteral("zdYunFee"),
-                                  QStringLiteral("zdBJJE"),      QStringLiteral("zdBJFee"),
-                                  QStringLiteral("zdDaisJE"),    QStringLiteral("zdShouxuFee"),
-                                  QStringLiteral("zdJiaJiFee"),  QStringLiteral("zdBaoZFee"),
-                                  QStringLiteral("zdSongHFee"),  QStringLiteral("zdQiTaFee"),
-                                  QStringLiteral("edtWeight"),   QStringLiteral("zdTiJi")};
+    static const QStringList l = {
+        QStringLiteral("edtMoney"),   QStringLiteral("zdYunFee"),  QStringLiteral("zdBJJE"),
+        QStringLiteral("zdBJFee"),    QStringLiteral("zdDaisJE"),  QStringLiteral("zdShouxuFee"),
+        QStringLiteral("zdJiaJiFee"), QStringLiteral("zdBaoZFee"), QStringLiteral("zdSongHFee"),
+        QStringLiteral("zdQiTaFee"),  QStringLiteral("edtWeight"), QStringLiteral("zdTiJi")};
     return l;
 }
 

@@ -28,8 +28,8 @@ const QStringList& amountFormats();
 struct AmountFormat {
     enum class Mode { Figures, Words, Cells };
     Mode mode = Mode::Figures;
-    int boxes = 0;      // integer digits of a cell format
-    QString pattern;    // "0.00", "0.0" or "0"
+    int boxes = 0;    // integer digits of a cell format
+    QString pattern;  // "0.00", "0.0" or "0"
 };
 // Empty and unknown texts without a digit pattern print the figures.
 AmountFormat parseAmountFormat(const QString& formatText);

@@ -7,7 +7,7 @@ using namespace bills::express;
 class TestExpressLogic : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void amountTexts_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("typed");
@@ -16,17 +16,25 @@ private slots:
         const int same = int(AmountText::Outcome::Unchanged);
         const int conv = int(AmountText::Outcome::Converted);
         const int bad = int(AmountText::Outcome::Invalid);
-        QTest::newRow("five boxes, cents") << "00000.00  限万位到分" << "1234.5" << conv << "零壹贰叁肆伍零";
-        QTest::newRow("four boxes, dimes") << "0000.0    限千位到角" << "12.3" << conv << "零零壹贰叁";
-        QTest::newRow("six boxes, none") << "000000    限十万位无小数" << "12" << conv << "零零零零壹贰";
-        QTest::newRow("too many digits") << "000       限百位无小数" << "1234" << conv << "超出位数限制";
+        QTest::newRow("five boxes, cents") << "00000.00  限万位到分"
+                                           << "1234.5" << conv << "零壹贰叁肆伍零";
+        QTest::newRow("four boxes, dimes") << "0000.0    限千位到角"
+                                           << "12.3" << conv << "零零壹贰叁";
+        QTest::newRow("six boxes, none") << "000000    限十万位无小数"
+                                         << "12" << conv << "零零零零壹贰";
+        QTest::newRow("too many digits") << "000       限百位无小数"
+                                         << "1234" << conv << "超出位数限制";
         QTest::newRow("words") << kWordsFormat << "1234.5" << conv << "壹仟贰佰叁拾肆元伍角整";
         QTest::newRow("figures stay") << kFiguresFormat << "１２" << same << "１２";
-        QTest::newRow("no format") << "" << "12.5" << same << "12.5";
-        QTest::newRow("blank") << "00000.00  限万位到分" << "  " << same << "  ";
-        QTest::newRow("full-width") << "00000.00  限万位到分" << "１２３" << bad << "１２３";
+        QTest::newRow("no format") << ""
+                                   << "12.5" << same << "12.5";
+        QTest::newRow("blank") << "00000.00  限万位到分"
+                               << "  " << same << "  ";
+        QTest::newRow("full-width") << "00000.00  限万位到分"
+                                    << "１２３" << bad << "１２３";
         QTest::newRow("letters") << kWordsFormat << "12a" << bad << "12a";
-        QTest::newRow("two points") << "00000.00  限万位到分" << "1.2.3" << bad << "1.2.3";
+        QTest::newRow("two points") << "00000.00  限万位到分"
+                                    << "1.2.3" << bad << "1.2.3";
         QTest::newRow("two points, words") << kWordsFormat << "1.2.3" << bad << "1.2.3";
     }
     void amountTexts() {
@@ -52,13 +60,20 @@ private slots:
     void feesAreCleanedOnlyWhenTheyAreNumbers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("full-width") << "１２。５" << "12.5";
-        QTest::newRow("thousands") << "1，200.00" << "1200.00";
-        QTest::newRow("plain") << "12.5" << "12.5";
-        QTest::newRow("collect") << "到付" << "到付";
-        QTest::newRow("unit") << "12元" << "12元";
-        QTest::newRow("two points") << "1.2.3" << "1.2.3";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("full-width") << "１２。５"
+                                    << "12.5";
+        QTest::newRow("thousands") << "1，200.00"
+                                   << "1200.00";
+        QTest::newRow("plain") << "12.5"
+                               << "12.5";
+        QTest::newRow("collect") << "到付"
+                                 << "到付";
+        QTest::newRow("unit") << "12元"
+                              << "12元";
+        QTest::newRow("two points") << "1.2.3"
+                                    << "1.2.3";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void feesAreCleanedOnlyWhenTheyAreNumbers() {
         QFETCH(QString, typed);
@@ -71,11 +86,22 @@ private slots:
         QTest::addColumn<QString>("mobile");
         QTest::addColumn<QString>("merged");
         QTest::addColumn<QString>("unmerged");
-        QTest::newRow("empty phone") << "" << "13900000001" << "13900000001" << "13900000001";
-        QTest::newRow("both") << "010-1234" << "13900000001" << "010-1234\\13900000001" << "010-1234";
-        QTest::newRow("already in") << "010-1234/13900000001" << "13900000001" << "010-1234/13900000001"
+        QTest::newRow("empty phone") << ""
+                                     << "13900000001"
+                                     << "13900000001"
+                                     << "13900000001";
+        QTest::newRow("both") << "010-1234"
+                              << "13900000001"
+                              << "010-1234\\13900000001"
+                              << "010-1234";
+        QTest::newRow("already in") << "010-1234/13900000001"
+                                    << "13900000001"
+                                    << "010-1234/13900000001"
                                     << "010-1234/13900000001";
-        QTest::newRow("no mobile") << "010-1234" << "" << "010-1234" << "010-1234";
+        QTest::newRow("no mobile") << "010-1234"
+                                   << ""
+                                   << "010-1234"
+                                   << "010-1234";
     }
     void handsetIntoPhone() {
         QFETCH(QString, phone);

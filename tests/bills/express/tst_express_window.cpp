@@ -63,17 +63,21 @@ struct Fixture {
     std::vector<contacts::TPerson> edited;
 
     bool open() {
-        if (!folder.ok() || !db.open(folder.path() + QStringLiteral("Data/EPData.ini"))) return false;
+        if (!folder.ok() || !db.open(folder.path() + QStringLiteral("Data/EPData.ini")))
+            return false;
         settings = std::make_unique<store::Settings>(db, folder.path());
         lookups = std::make_unique<contacts::Lookups>(db);
         pdf = folder.path() + QStringLiteral("out.pdf");
-        env = std::make_unique<bills::ui::BillEnvironment>(db, *settings, sink, *lookups,
-                                                           std::make_unique<printing::PdfTarget>(pdf));
-        env->context().fetchOnePerson = [this](QWidget*, const QString& unitType, const QString& title) {
+        env = std::make_unique<bills::ui::BillEnvironment>(
+            db, *settings, sink, *lookups, std::make_unique<printing::PdfTarget>(pdf));
+        env->context().fetchOnePerson = [this](QWidget*, const QString& unitType,
+                                               const QString& title) {
             pickCalls << unitType + u'|' + title;
             return picked;
         };
-        env->context().editPersonFromBill = [this](QWidget*, const contacts::TPerson& p) { edited.push_back(p); };
+        env->context().editPersonFromBill = [this](QWidget*, const contacts::TPerson& p) {
+            edited.push_back(p);
+        };
         w = std::make_unique<TfmCheckKDD>(env->context());
         if (!w->FormCreate()) return false;
         w->show();
@@ -110,7 +114,8 @@ struct Fixture {
     // The template hides (or shows) an item; the window reloads its layout.
     void setTemplateShows(const QString& itemName, bool shown) {
         QSqlQuery q(db.db());
-        q.prepare(QStringLiteral("UPDATE CKControl SET NeedShow = ? WHERE CheckTypeID = ? AND CtlName = ?"));
+        q.prepare(QStringLiteral(
+            "UPDATE CKControl SET NeedShow = ? WHERE CheckTypeID = ? AND CtlName = ?"));
         q.addBindValue(shown ? 1 : 0);
         q.addBindValue(w->currentTypeId);
         q.addBindValue(itemName);
@@ -127,14 +132,15 @@ struct Fixture {
 class TestExpressWindow : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void opensOnTheDefaultTemplate() {
         Fixture f;
         QVERIFY(f.open());
         QCOMPARE(f.w->currentTemplateName(), kStandard);
         QCOMPARE(f.w->caption(), QStringLiteral("快递单（飞鸿速运-标准单）-ID=-1"));
-        for (const char* b : {"btNewCheck", "btOpenCheck", "btSaveCheck", "btSaveAs", "btPrint1", "btPrintAndSave",
-                              "btMultiPrintF", "btDesign", "btMoveXY", "btSaveSKRen", "btClose"})
+        for (const char* b :
+             {"btNewCheck", "btOpenCheck", "btSaveCheck", "btSaveAs", "btPrint1", "btPrintAndSave",
+              "btMultiPrintF", "btDesign", "btMoveXY", "btSaveSKRen", "btClose"})
             QVERIFY2(f.w->toolBarCheck()->findChild<QToolButton*>(QLatin1String(b)), b);
         for (const char* b : {"btPaste", "btMultiPrintS"}) {
             auto* btn = f.w->toolBarCheck()->findChild<QToolButton*>(QLatin1String(b));
@@ -158,6 +164,31 @@ private slots:
         QCOMPARE(f.w->button(QStringLiteral("btPosition"))->text(), QStringLiteral("上"));
     }
 
+    void rememberedOptionsBelongToTheTemplate() {
+        Fixture f;
+        QVERIFY(f.open());
+        QComboBox* format = f.w->optionList(QStringLiteral("cfgJEDXFormat"));
+        f.w->option(QStringLiteral("cfgDestSiteIsCity"))->setChecked(true);
+        format->setCurrentText(QStringLiteral("0000.0    限千位到角"));
+        f.w->option(QStringLiteral("ckPrintFJROnly"))->setChecked(true);
+        f.w->btRememberClick();
+        QCOMPARE(f.sink.last(), QStringLiteral("打印勾选及选项已记住！"));
+        // The one-side option is the slip's, not the template's: it holds, and its items stay
+        // hidden.
+        QVERIFY(!f.w->itemVisible(QStringLiteral("zdSKR")));
+        f.w->option(QStringLiteral("ckPrintFJROnly"))->setChecked(false);
+        QComboBox* list = f.w->cbFirstTypeName();
+        list->setCurrentIndex(list->findText(QStringLiteral("云路快递-两联单")));
+        f.w->cbFirstTypeNameChange();
+        QCOMPARE(f.w->caption(), QStringLiteral("快递单（云路快递-两联单）-ID=-1"));
+        QCOMPARE(format->currentText(), bills::express::kWordsFormat);
+        QVERIFY(!f.w->option(QStringLiteral("cfgDestSiteIsCity"))->isChecked());
+        list->setCurrentIndex(list->findText(kStandard));
+        f.w->cbFirstTypeNameChange();
+        QCOMPARE(format->currentText(), QStringLiteral("0000.0    限千位到角"));
+        QVERIFY(f.w->option(QStringLiteral("cfgDestSiteIsCity"))->isChecked());
+    }
+
     void pickZonesFillTheBlocks() {
         Fixture f;
         QVERIFY(f.open());
@@ -168,9 +199,9 @@ private slots:
         QCOMPARE(f.pickCalls, QStringList{QStringLiteral("往来单位|选择收件人资料")});
         const contacts::TPerson p = *f.picked;
         const std::pair<const char*, QString> expected[] = {
-            {"zdSKR", p.Name},       {"zdSKRLXR", p.Contactor}, {"zdSKRS", p.Province}, {"zdSKRXS", p.City},
-            {"edtSJRTown", p.Town},  {"zdSkrDZ", p.Address},    {"skrHandset", p.Handset},
-            {"edtCountryDest", p.Country}, {"zdSKRYB", p.Zipcode}};
+            {"zdSKR", p.Name},         {"zdSKRLXR", p.Contactor},     {"zdSKRS", p.Province},
+            {"zdSKRXS", p.City},       {"edtSJRTown", p.Town},        {"zdSkrDZ", p.Address},
+            {"skrHandset", p.Handset}, {"edtCountryDest", p.Country}, {"zdSKRYB", p.Zipcode}};
         for (const auto& [name, value] : expected) QCOMPARE(f.text(QLatin1String(name)), value);
         // The template shows the mobile: it stays out of the phone.
         QCOMPARE(f.text(QStringLiteral("zdskrDH")), QString());
@@ -271,7 +302,8 @@ private slots:
 
         // Full-width digits and several points are refused and stay.
         format->setCurrentText(QStringLiteral("00000.00  限万位到分"));
-        for (const QString& bad : {QStringLiteral("１２３"), QStringLiteral("1.2.3"), QStringLiteral("12abc")}) {
+        for (const QString& bad :
+             {QStringLiteral("１２３"), QStringLiteral("1.2.3"), QStringLiteral("12abc")}) {
             f.sink.clear();
             f.type(QStringLiteral("zdJEDX1"), bad);
             QCOMPARE(f.sink.last(), bills::express::kInvalidAmountMessage);
@@ -347,10 +379,12 @@ private slots:
         QVERIFY(cities->isVisible());
         const int hz = cities->findText(QStringLiteral("杭州市"));
         QVERIFY2(hz >= 0, qPrintable(QStringList([&] {
-                     QStringList l;
-                     for (int i = 0; i < cities->count(); ++i) l << cities->itemText(i);
-                     return l;
-                 }()).join(u',')));
+                                         QStringList l;
+                                         for (int i = 0; i < cities->count(); ++i)
+                                             l << cities->itemText(i);
+                                         return l;
+                                     }())
+                                         .join(u',')));
         cities->setCurrentIndex(hz);
         f.w->item(QStringLiteral("zdPJBH"))->setFocus();
         QVERIFY(!cities->isVisible());
@@ -412,7 +446,9 @@ private slots:
         QCOMPARE(f.w->caption(), QStringLiteral("快递单(飞鸿速运-标准单)-ID=%1").arg(id));
         const QSqlRecord r = f.row(id);
         for (const auto& c : bills::express::savedColumns()) {
-            const QString want = c.control == QLatin1String("zdSkrDZ") ? longAddress : QStringLiteral("v-") + c.column;
+            const QString want = c.control == QLatin1String("zdSkrDZ")
+                                     ? longAddress
+                                     : QStringLiteral("v-") + c.column;
             QCOMPARE(r.value(c.column).toString(), want);
         }
         QCOMPARE(r.value(QStringLiteral("金额大写1")).toString(), QStringLiteral("1200"));
@@ -426,7 +462,8 @@ private slots:
         // New: the receiver and the parcel go, the sender and fees stay.
         f.w->btNewClick();
         QCOMPARE(f.w->caption(), QStringLiteral("新快递单-ID=-1"));
-        for (const char* n : {"zdSKR", "zdSkrDZ", "edtCountryDest", "zdPJBH", "cbDestSite", "edtWeight", "zdWPNR"})
+        for (const char* n :
+             {"zdSKR", "zdSkrDZ", "edtCountryDest", "zdPJBH", "cbDestSite", "edtWeight", "zdWPNR"})
             QCOMPARE(f.text(QLatin1String(n)), QString());
         QCOMPARE(f.text(QStringLiteral("zdHKR")), QStringLiteral("v-寄件单位"));
         QCOMPARE(f.text(QStringLiteral("zdBaoZFee")), QStringLiteral("v-包装费"));
@@ -438,7 +475,9 @@ private slots:
         QCOMPARE(f.w->caption(), QStringLiteral("历史快递单查看（流水号为：%1)").arg(id));
         QVERIFY(f.w->isHistory && f.w->isSaved);
         for (const auto& c : bills::express::savedColumns()) {
-            const QString want = c.control == QLatin1String("zdSkrDZ") ? longAddress : QStringLiteral("v-") + c.column;
+            const QString want = c.control == QLatin1String("zdSkrDZ")
+                                     ? longAddress
+                                     : QStringLiteral("v-") + c.column;
             QCOMPARE(f.text(c.control), want);
         }
         QCOMPARE(f.w->SelDate()->date(), QDate(2024, 5, 18));
@@ -446,7 +485,8 @@ private slots:
         QCOMPARE(f.text(QStringLiteral("zdJEDX1")), QStringLiteral("零壹贰零零零零"));
         QVERIFY(f.w->checkItems()[1]->isChecked());
         f.w->btSaveCheckClick();
-        QCOMPARE(f.sink.last(), QStringLiteral("历史单据不能保存，请点击【复制】后,再保存为新单据！"));
+        QCOMPARE(f.sink.last(),
+                 QStringLiteral("历史单据不能保存，请点击【复制】后,再保存为新单据！"));
         QCOMPARE(f.rows(), 1);
 
         // Copy, save again: a second row with the same data.
@@ -464,7 +504,8 @@ private slots:
         f.set(QStringLiteral("zdWPNR"), QStringLiteral("文件"));
         QVERIFY(!f.w->isSaved);
         f.w->btSaveCheckClick();
-        QCOMPARE(f.sink.last(), QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ "));
+        QCOMPARE(f.sink.last(),
+                 QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ "));
         QCOMPARE(f.rows(), 2);
     }
 
@@ -507,10 +548,12 @@ private slots:
             const auto it = cat.loadTemplateItem(f.w->currentTypeId, itemName);
             QVERIFY(it);
             const auto words = pdf.find(text);
-            QVERIFY2(words.size() == 1, qPrintable(text + QStringLiteral(" printed: ") + pdf.pageText(0)));
+            QVERIFY2(words.size() == 1,
+                     qPrintable(text + QStringLiteral(" printed: ") + pdf.pageText(0)));
             if (it->align == QLatin1String("0") || it->align.isEmpty())
-                QVERIFY2(qAbs(words[0].box.left() - (it->x + info->xMove) / 10.0) <= 0.3,
-                         qPrintable(QStringLiteral("%1 left %2").arg(text).arg(words[0].box.left())));
+                QVERIFY2(
+                    qAbs(words[0].box.left() - (it->x + info->xMove) / 10.0) <= 0.3,
+                    qPrintable(QStringLiteral("%1 left %2").arg(text).arg(words[0].box.left())));
             QVERIFY2(qAbs(words[0].box.top() - (it->y + info->yMove) / 10.0) <= 1.0,
                      qPrintable(QStringLiteral("%1 top %2").arg(text).arg(words[0].box.top())));
         }
@@ -528,7 +571,8 @@ private slots:
         QVERIFY(f.w->btPrintAndSaveClick());
         QCOMPARE(f.rows(), 2);
         QSqlQuery q(f.db.db());
-        QVERIFY(q.exec(QStringLiteral("SELECT \"快递单号\", \"收件单位\" FROM DataKDDTable ORDER BY \"流水号\"")));
+        QVERIFY(q.exec(QStringLiteral(
+            "SELECT \"快递单号\", \"收件单位\" FROM DataKDDTable ORDER BY \"流水号\"")));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("88012345"));
         QVERIFY(q.next());

@@ -45,7 +45,8 @@ QWidget* neighbourInTabOrder(QWidget* w, bool forward, QWidget* skip) {
         n = forward ? n->nextInFocusChain() : n->previousInFocusChain();
         if (!n || n == w) return nullptr;
         if (n == skip || skip->isAncestorOf(n)) continue;
-        if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus) && !n->focusProxy())
+        if (n->isVisible() && n->isEnabled() && (n->focusPolicy() & Qt::TabFocus) &&
+            !n->focusProxy())
             return n;
     }
     return nullptr;
@@ -129,15 +130,21 @@ std::vector<BillFormFrame::ItemSpec> TfmCheckKDD::itemSpecs() const {
     return s;
 }
 
-QCheckBox* TfmCheckKDD::option(const QString& name) const { return shortbar()->findChild<QCheckBox*>(name); }
+QCheckBox* TfmCheckKDD::option(const QString& name) const {
+    return shortbar()->findChild<QCheckBox*>(name);
+}
 
-QComboBox* TfmCheckKDD::optionList(const QString& name) const { return shortbar()->findChild<QComboBox*>(name); }
+QComboBox* TfmCheckKDD::optionList(const QString& name) const {
+    return shortbar()->findChild<QComboBox*>(name);
+}
 
 QComboBox* TfmCheckKDD::popupList(const QString& name) const {
     return panelImgBg()->findChild<QComboBox*>(name, Qt::FindDirectChildrenOnly);
 }
 
-QPlainTextEdit* TfmCheckKDD::memo(const QString& name) const { return qobject_cast<QPlainTextEdit*>(item(name)); }
+QPlainTextEdit* TfmCheckKDD::memo(const QString& name) const {
+    return qobject_cast<QPlainTextEdit*>(item(name));
+}
 
 void TfmCheckKDD::buildOptions(QHBoxLayout* bar) {
     auto check = [&](const char* name, const QString& caption, const QString& hint = QString()) {
@@ -148,7 +155,8 @@ void TfmCheckKDD::buildOptions(QHBoxLayout* bar) {
         return c;
     };
     check("cfgWantPrintRQ", QStringLiteral("打印日期"));
-    check("ckHandset2Phone", QStringLiteral("合并手机到电话"), QStringLiteral("当手机不可填写时才有效！"));
+    check("ckHandset2Phone", QStringLiteral("合并手机到电话"),
+          QStringLiteral("当手机不可填写时才有效！"));
     check("ckPrintFJROnly", QStringLiteral("仅打印发件人"));
     check("ckPrintSJROnly", QStringLiteral("仅打印收件方"));
     check("cfgDestSiteIsCity", QStringLiteral("目的站=城市"));
@@ -162,8 +170,10 @@ void TfmCheckKDD::buildOptions(QHBoxLayout* bar) {
 
 void TfmCheckKDD::customizeToolbar() {
     renameButton(QStringLiteral("btNew"), QStringLiteral("btNewCheck"), QStringLiteral("新建(&N)"));
-    renameButton(QStringLiteral("btOpen"), QStringLiteral("btOpenCheck"), QStringLiteral("打开(&O)"));
-    renameButton(QStringLiteral("btSaveSKR"), QStringLiteral("btSaveSKRen"), QStringLiteral("存收件人"));
+    renameButton(QStringLiteral("btOpen"), QStringLiteral("btOpenCheck"),
+                 QStringLiteral("打开(&O)"));
+    renameButton(QStringLiteral("btSaveSKR"), QStringLiteral("btSaveSKRen"),
+                 QStringLiteral("存收件人"));
     renameButton(QStringLiteral("btUpOrDown"), QStringLiteral("btPosition"), QStringLiteral("下"));
     renameButton(QStringLiteral("btClose"), QStringLiteral("btClose"), QStringLiteral("关闭&C"));
 
@@ -179,18 +189,22 @@ void TfmCheckKDD::customizeToolbar() {
         QAction* at = nullptr;
         for (QAction* a : bar->actions())
             if (bar->widgetForAction(a) == before) at = a;
-        if (at) bar->insertWidget(at, b);
-        else bar->addWidget(b);
+        if (at)
+            bar->insertWidget(at, b);
+        else
+            bar->addWidget(b);
         return b;
     };
     insertBefore(button(QStringLiteral("btOpen")), "btPaste", QStringLiteral("地址串识别(&W)"));
-    insertBefore(button(QStringLiteral("btMultiPrintF")), "btMultiPrintS", QStringLiteral("批量打印"));
+    insertBefore(button(QStringLiteral("btMultiPrintF")), "btMultiPrintS",
+                 QStringLiteral("批量打印"));
 
     if (auto* r = shortbar()->findChild<QToolButton*>(QStringLiteral("btRemember"))) {
         r->setObjectName(QStringLiteral("btRmember"));
         r->setText(QStringLiteral("记住选项"));
     }
-    if (auto* z = panelImgBg()->findChild<QLabel*>(QStringLiteral("shpHKR"))) z->setToolTip(QStringLiteral("点击选取寄件人"));
+    if (auto* z = panelImgBg()->findChild<QLabel*>(QStringLiteral("shpHKR")))
+        z->setToolTip(QStringLiteral("点击选取寄件人"));
     if (auto* z = panelImgBg()->findChild<QLabel*>(QStringLiteral("shpSKR"))) {
         z->setObjectName(QStringLiteral("shpskr"));
         z->setToolTip(QStringLiteral("点击选取收件人"));
@@ -202,7 +216,8 @@ void TfmCheckKDD::setDropDownCounts() {
     const int h = screen ? screen->geometry().height() : 768;
     const int parties = h <= 799 ? 23 : (h > 899 ? 50 : 35);
     for (const char* nm : {"zdHKR", "zdSKR"})
-        if (auto* c = qobject_cast<QComboBox*>(item(QLatin1String(nm)))) c->setMaxVisibleItems(parties);
+        if (auto* c = qobject_cast<QComboBox*>(item(QLatin1String(nm))))
+            c->setMaxVisibleItems(parties);
     cbFirstTypeName()->setMaxVisibleItems(h <= 1000 ? 26 : 35);
 }
 
@@ -232,26 +247,33 @@ void TfmCheckKDD::createPopups() {
         });
     QComboBox* cities = popupList(QStringLiteral("Cb_XS"));
     connect(cities, &QComboBox::activated, this, [this, cities] {
-        if (QWidget* target = popupTarget_.value(cities)) setItemText(target->objectName(), cities->currentText());
+        if (QWidget* target = popupTarget_.value(cities))
+            setItemText(target->objectName(), cities->currentText());
     });
 }
 
 void TfmCheckKDD::wireItems() {
     for (const QString& name : trackedItems()) {
         std::function<void()> fn;
-        if (name == QLatin1String("hkrHandset")) fn = [this] { handsetChanged(false); };
-        else if (name == QLatin1String("skrHandset")) fn = [this] { handsetChanged(true); };
-        else if (name == QLatin1String("zdSKRXS")) fn = [this] { zdSKRXSChange(); };
+        if (name == QLatin1String("hkrHandset"))
+            fn = [this] { handsetChanged(false); };
+        else if (name == QLatin1String("skrHandset"))
+            fn = [this] { handsetChanged(true); };
+        else if (name == QLatin1String("zdSKRXS"))
+            fn = [this] { zdSKRXSChange(); };
         trackChanges(name, fn);
     }
-    auto combo = [this](const char* nm) { return qobject_cast<QComboBox*>(item(QLatin1String(nm))); };
+    auto combo = [this](const char* nm) {
+        return qobject_cast<QComboBox*>(item(QLatin1String(nm)));
+    };
     combo("zdHKR")->lineEdit()->setMaxLength(80);
     combo("zdSKR")->lineEdit()->setMaxLength(80);
     combo("zdSign")->lineEdit()->setMaxLength(50);
     combo("zdUserCode")->lineEdit()->setMaxLength(50);
     QStringList pieces;
     for (int i = 1; i <= 10; ++i) pieces << QString::number(i);
-    pieces << QStringLiteral("20") << QStringLiteral("30") << QStringLiteral("50") << QStringLiteral("100");
+    pieces << QStringLiteral("20") << QStringLiteral("30") << QStringLiteral("50")
+           << QStringLiteral("100");
     {
         QComboBox* amount = combo("edtAmount");
         const QSignalBlocker block(amount);
@@ -265,11 +287,13 @@ void TfmCheckKDD::wireItems() {
         const bool sender = qstrcmp(nm, "zdHKR") == 0;
         c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
-        connect(c, &QComboBox::activated, this, [this, c, sender](int i) { companyChosen(c, i, sender); });
+        connect(c, &QComboBox::activated, this,
+                [this, c, sender](int i) { companyChosen(c, i, sender); });
     }
-    for (const char* nm : {"zdSign", "cbFromSite", "zdDef1", "zdDef2"}) combo(nm)->installEventFilter(this);
-    for (const char* nm : {"zdHKRS", "zdSKRS", "zdHKRXS", "zdSKRXS", "edtCountryFrom", "edtCountryDest", "zdhkrDH",
-                           "zdskrDH", "zdJEDX1"})
+    for (const char* nm : {"zdSign", "cbFromSite", "zdDef1", "zdDef2"})
+        combo(nm)->installEventFilter(this);
+    for (const char* nm : {"zdHKRS", "zdSKRS", "zdHKRXS", "zdSKRXS", "edtCountryFrom",
+                           "edtCountryDest", "zdhkrDH", "zdskrDH", "zdJEDX1"})
         item(QLatin1String(nm))->installEventFilter(this);
     for (const QString& nm : feeItems()) item(nm)->installEventFilter(this);
     for (const char* nm : {"zdHkrDZ", "zdSkrDZ", "zdBz", "zdWPNR"}) {
@@ -278,20 +302,25 @@ void TfmCheckKDD::wireItems() {
         m->viewport()->installEventFilter(this);
     }
 
-    connect(option(QStringLiteral("cfgWantPrintRQ")), &QCheckBox::toggled, this, [this] { applyDateVisibility(); });
-    connect(option(QStringLiteral("ckPrintFJROnly")), &QCheckBox::toggled, this, [this] { applyPrintSides(); });
-    connect(option(QStringLiteral("ckPrintSJROnly")), &QCheckBox::toggled, this, [this] { applyPrintSides(); });
+    connect(option(QStringLiteral("cfgWantPrintRQ")), &QCheckBox::toggled, this,
+            [this] { applyDateVisibility(); });
+    connect(option(QStringLiteral("ckPrintFJROnly")), &QCheckBox::toggled, this,
+            [this] { applyPrintSides(); });
+    connect(option(QStringLiteral("ckPrintSJROnly")), &QCheckBox::toggled, this,
+            [this] { applyPrintSides(); });
     connect(option(QStringLiteral("ckHandset2Phone")), &QCheckBox::toggled, this,
             [this](bool on) { handsetToPhoneToggled(on); });
-    connect(option(QStringLiteral("cfgDestSiteIsCity")), &QCheckBox::toggled, this, [this](bool on) {
-        if (on && !itemText(QStringLiteral("zdSKRXS")).isEmpty()) zdSKRXSChange();
-    });
-    connect(optionList(QStringLiteral("cfgJEDXFormat")), &QComboBox::currentTextChanged, this, [this] {
-        if (jedxTyped_.isEmpty()) return;
-        setItemText(QStringLiteral("zdJEDX1"), jedxTyped_);
-        jedxShown_.clear();
-        zdJEDX1Exit();
-    });
+    connect(option(QStringLiteral("cfgDestSiteIsCity")), &QCheckBox::toggled, this,
+            [this](bool on) {
+                if (on && !itemText(QStringLiteral("zdSKRXS")).isEmpty()) zdSKRXSChange();
+            });
+    connect(optionList(QStringLiteral("cfgJEDXFormat")), &QComboBox::currentTextChanged, this,
+            [this] {
+                if (jedxTyped_.isEmpty()) return;
+                setItemText(QStringLiteral("zdJEDX1"), jedxTyped_);
+                jedxShown_.clear();
+                zdJEDX1Exit();
+            });
 }
 
 // ---------------------------------------------------------------- parties
@@ -324,7 +353,9 @@ contacts::TPerson TfmCheckKDD::receiverAsPerson() const {
     return p;
 }
 
-QString TfmCheckKDD::counterPartyName() const { return itemText(QStringLiteral("zdSKR")); }
+QString TfmCheckKDD::counterPartyName() const {
+    return itemText(QStringLiteral("zdSKR"));
+}
 
 void TfmCheckKDD::fillCounterPartyForSave(contacts::TPerson& p) const {
     const contacts::TPerson r = receiverAsPerson();
@@ -339,31 +370,39 @@ void TfmCheckKDD::fillCounterPartyForSave(contacts::TPerson& p) const {
     p.Country = r.Country;
 }
 
-void TfmCheckKDD::beforePartyPick(bool) { closePopups(); }
+void TfmCheckKDD::beforePartyPick(bool) {
+    closePopups();
+}
 
 void TfmCheckKDD::companyEnter(bool sender) {
-    const QString text = itemText(sender ? QStringLiteral("zdHKR") : QStringLiteral("zdSKR")).trimmed();
+    const QString text =
+        itemText(sender ? QStringLiteral("zdHKR") : QStringLiteral("zdSKR")).trimmed();
     if (text.isEmpty() || !context().persons) return;
     auto p = context().persons->fetchPersonByName(text);
     if (!p) p = context().persons->fetchPersonByInputCode(text);
     if (!p) return;
-    if (sender) setSender(&*p);
-    else setReceiver(&*p);
+    if (sender)
+        setSender(&*p);
+    else
+        setReceiver(&*p);
 }
 
 void TfmCheckKDD::companyChosen(QComboBox* combo, int index, bool sender) {
     if (isLoading || !context().persons || index < 0) return;
     const auto p = context().persons->fetchPersonByName(combo->itemText(index));
     if (!p) return;
-    if (sender) setSender(&*p);
-    else setReceiver(&*p);
+    if (sender)
+        setSender(&*p);
+    else
+        setReceiver(&*p);
 }
 
 void TfmCheckKDD::loadCompanyList(QComboBox* combo, bool sender) {
     bool& loaded = companyListLoaded_[sender ? 0 : 1];
     if (loaded || !context().persons) return;
     loaded = true;
-    const QStringList names = context().persons->loadCompanyList(sender ? contacts::kOwnUnit : contacts::kOtherUnit);
+    const QStringList names =
+        context().persons->loadCompanyList(sender ? contacts::kOwnUnit : contacts::kOtherUnit);
     const QString keep = combo->currentText();
     const QSignalBlocker block(combo);
     combo->addItems(names);
@@ -397,14 +436,16 @@ void TfmCheckKDD::handsetToPhoneToggled(bool on) {
     const QString mobile = itemText(b.handset);
     if (mobile.isEmpty()) return;
     const QString phone = itemText(b.phone);
-    setItemText(b.phone, on ? mergeHandsetIntoPhone(phone, mobile) : removeHandsetFromPhone(phone, mobile));
+    setItemText(b.phone,
+                on ? mergeHandsetIntoPhone(phone, mobile) : removeHandsetFromPhone(phone, mobile));
 }
 
 void TfmCheckKDD::zdSKRXSChange() {
     const QCheckBox* c = option(QStringLiteral("cfgDestSiteIsCity"));
     if (!c || !c->isChecked()) return;
     const QString city = itemText(QStringLiteral("zdSKRXS"));
-    if (city != itemText(QStringLiteral("cbDestSite"))) setItemText(QStringLiteral("cbDestSite"), city);
+    if (city != itemText(QStringLiteral("cbDestSite")))
+        setItemText(QStringLiteral("cbDestSite"), city);
 }
 
 // ---------------------------------------------------------------- amount
@@ -417,7 +458,8 @@ void TfmCheckKDD::zdJEDX1Exit() {
     if (!jedxShown_.isEmpty() && text == jedxShown_) return;
     jedxTyped_ = text;
     e->setToolTip(text);
-    const AmountText r = formatAmount(optionList(QStringLiteral("cfgJEDXFormat"))->currentText(), text);
+    const AmountText r =
+        formatAmount(optionList(QStringLiteral("cfgJEDXFormat"))->currentText(), text);
     switch (r.outcome) {
         case AmountText::Outcome::Invalid:
             jedxShown_.clear();
@@ -438,7 +480,8 @@ void TfmCheckKDD::zdJEDX1Exit() {
 void TfmCheckKDD::zdJEDX1Enter() {
     auto* e = qobject_cast<QLineEdit*>(item(QStringLiteral("zdJEDX1")));
     if (!e) return;
-    if (!jedxTyped_.isEmpty() && e->text() == jedxShown_ && e->text() != jedxTyped_) e->setText(jedxTyped_);
+    if (!jedxTyped_.isEmpty() && e->text() == jedxShown_ && e->text() != jedxTyped_)
+        e->setText(jedxTyped_);
     // After the click that brought the focus has placed the cursor.
     QTimer::singleShot(0, e, [e] { e->selectAll(); });
     e->selectAll();
@@ -463,10 +506,12 @@ void TfmCheckKDD::showPopupFor(QWidget* target) {
     bool refill = false;
     if (n == QLatin1String("zdhkrs") || n == QLatin1String("zdskrs")) {
         list = popupList(QStringLiteral("Cb_S"));
-        if (!popupFilled_.value(list) && context().lookups) values = context().lookups->loadProvinces();
+        if (!popupFilled_.value(list) && context().lookups)
+            values = context().lookups->loadProvinces();
     } else if (n == QLatin1String("zdhkrxs") || n == QLatin1String("zdskrxs")) {
         list = popupList(QStringLiteral("Cb_XS"));
-        const QString province = itemText(n == QLatin1String("zdhkrxs") ? QStringLiteral("zdHKRS") : QStringLiteral("zdSKRS"));
+        const QString province = itemText(n == QLatin1String("zdhkrxs") ? QStringLiteral("zdHKRS")
+                                                                        : QStringLiteral("zdSKRS"));
         if (!province.trimmed().isEmpty() && context().lookups) {
             values = context().lookups->loadCitysByProvince(province.trimmed());
             refill = true;
@@ -480,7 +525,8 @@ void TfmCheckKDD::showPopupFor(QWidget* target) {
     } else if (n == QLatin1String("zdwpnr")) {
         list = popupList(QStringLiteral("cb_zdWPNR"));
         if (!popupFilled_.value(list))
-            values = dictionary(QStringLiteral("物品内容"), QStringLiteral("0,%1").arg(currentTypeId));
+            values =
+                dictionary(QStringLiteral("物品内容"), QStringLiteral("0,%1").arg(currentTypeId));
     }
     if (!list) return;
     if (refill) {
@@ -510,10 +556,12 @@ void TfmCheckKDD::leavePopup(QComboBox* list) {
     QWidget* target = popupTarget_.value(list);
     popupTarget_.insert(list, nullptr);
     if (target) {
-        const bool live = list->objectName() == QLatin1String("Cb_S") || list->objectName() == QLatin1String("cb_zdWPNR");
+        const bool live = list->objectName() == QLatin1String("Cb_S") ||
+                          list->objectName() == QLatin1String("cb_zdWPNR");
         const QString text = list->currentText();
         // A memo keeps its lines unless another entry was chosen.
-        if (!live && text != list->property("enteredText").toString()) setItemText(target->objectName(), text);
+        if (!live && text != list->property("enteredText").toString())
+            setItemText(target->objectName(), text);
     }
     list->hide();
 }
@@ -550,13 +598,16 @@ void TfmCheckKDD::fillOnEntry(QWidget* w) {
     const QString id = QString::number(currentTypeId);
     if (named(c, "zdSign") || named(c, "cbFromSite")) {
         if (c->count() == 0)
-            fillList(c, dictionary(named(c, "zdSign") ? QStringLiteral("发件人签名") : QStringLiteral("始发站"),
-                                   QStringLiteral("0,") + id),
+            fillList(c,
+                     dictionary(named(c, "zdSign") ? QStringLiteral("发件人签名")
+                                                   : QStringLiteral("始发站"),
+                                QStringLiteral("0,") + id),
                      false);
         // A signature or station of one's own stays; an empty one takes the first entry.
         if (c->count() > 0 && c->currentText().isEmpty()) c->setCurrentIndex(0);
     } else if ((named(c, "zdDef1") || named(c, "zdDef2")) && c->count() == 0) {
-        const QString dict = named(c, "zdDef1") ? QStringLiteral("自定义1") : QStringLiteral("自定义2");
+        const QString dict =
+            named(c, "zdDef1") ? QStringLiteral("自定义1") : QStringLiteral("自定义2");
         QStringList values = dictionary(dict, id);
         if (values.isEmpty()) values = dictionary(dict, QStringLiteral("0"));
         fillList(c, values, false);
@@ -663,11 +714,18 @@ void TfmCheckKDD::afterOptionsLoaded() {
     }
 }
 
+void TfmCheckKDD::afterTemplateLoaded() {
+    // Design mode places every item again: the slip's own hiding holds.
+    applyDateVisibility();
+    applyPrintSides();
+}
+
 // ---------------------------------------------------------------- bills
 
 void TfmCheckKDD::clearBillValues() {
     setReceiver(nullptr);
-    for (const char* nm : {"zdPJBH", "cbDestSite", "edtWeight", "edtMoney", "edtAmount", "zdWPNR", "zdBz"})
+    for (const char* nm :
+         {"zdPJBH", "cbDestSite", "edtWeight", "edtMoney", "edtAmount", "zdWPNR", "zdBz"})
         setItemText(QLatin1String(nm), QString());
 }
 
@@ -682,8 +740,10 @@ void TfmCheckKDD::writeColumns(BillRow& row) {
         row.insert(QStringLiteral("收件单位"), QString());
     // The figures typed, not what a format made of them: reopening converts again.
     const QString shown = itemText(QStringLiteral("zdJEDX1"));
-    row.insert(QStringLiteral("金额大写1"), !jedxShown_.isEmpty() && shown == jedxShown_ ? jedxTyped_ : shown);
-    row.insert(QStringLiteral("寄件日期"), SelDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
+    row.insert(QStringLiteral("金额大写1"),
+               !jedxShown_.isEmpty() && shown == jedxShown_ ? jedxTyped_ : shown);
+    row.insert(QStringLiteral("寄件日期"),
+               SelDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void TfmCheckKDD::readColumns(const BillRow& row) {
@@ -709,8 +769,8 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::FocusIn: {
             if (isPopup || raw != w) break;
-            if (named(w, "zdHKRS") || named(w, "zdSKRS") || named(w, "zdHKRXS") || named(w, "zdSKRXS") ||
-                named(w, "edtCountryFrom") || named(w, "edtCountryDest")) {
+            if (named(w, "zdHKRS") || named(w, "zdSKRS") || named(w, "zdHKRXS") ||
+                named(w, "zdSKRXS") || named(w, "edtCountryFrom") || named(w, "edtCountryDest")) {
                 showPopupFor(w);
             } else if (named(w, "zdhkrDH") || named(w, "zdskrDH")) {
                 phoneEntered(named(w, "zdskrDH"));
@@ -730,7 +790,8 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event) {
                 if (popupTarget_.value(list)) leavePopup(list);
             } else if (named(w, "zdJEDX1")) {
                 zdJEDX1Exit();
-            } else if (auto* e = qobject_cast<QLineEdit*>(w); e && feeItems().contains(e->objectName())) {
+            } else if (auto* e = qobject_cast<QLineEdit*>(w);
+                       e && feeItems().contains(e->objectName())) {
                 const QString cleaned = cleanFeeText(e->text());
                 if (cleaned != e->text()) e->setText(cleaned);
             }
@@ -744,11 +805,13 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event) {
                 leavePopup(list);
                 if (target) {
                     if (QWidget* next = neighbourInTabOrder(target, k->key() == Qt::Key_Tab, list))
-                        next->setFocus(k->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                        next->setFocus(k->key() == Qt::Key_Tab ? Qt::TabFocusReason
+                                                               : Qt::BacktabFocusReason);
                 }
                 return true;
             }
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (named(w, "zdHKR") || named(w, "zdSKR"))) {
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                (named(w, "zdHKR") || named(w, "zdSKR"))) {
                 companyEnter(named(w, "zdHKR"));
                 return true;
             }
@@ -757,7 +820,8 @@ bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if ((named(w, "zdHkrDZ") || named(w, "zdSkrDZ")) &&
-                (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace || key == Qt::Key_Delete))
+                (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace ||
+                 key == Qt::Key_Delete))
                 applyAddressFonts();
             break;
         }

@@ -17,7 +17,7 @@ namespace bills::express::ui {
 class TfmCheckKDD : public bills::ui::BillFormFrame {
     Q_OBJECT
 
-public:
+  public:
     explicit TfmCheckKDD(bills::ui::BillContext context, QWidget* parent = nullptr);
 
     // Fill a party block from a contact; null clears its ten controls.
@@ -56,7 +56,7 @@ public:
     QComboBox* optionList(const QString& name) const;
     void fillDateItems() override;
 
-protected:
+  protected:
     std::vector<ItemSpec> itemSpecs() const override;
     void buildOptions(QHBoxLayout* bar) override;
     void clearBillValues() override;
@@ -64,6 +64,7 @@ protected:
     void readColumns(const BillRow& row) override;
     bool keyItemFilled() const override;
     void afterOptionsLoaded() override;
+    void afterTemplateLoaded() override;
     QString savedDateColumn() const override { return QStringLiteral("寄件日期"); }
     QString reopenCaptionKind() const override { return QStringLiteral("快递单"); }
     void setOwnSide(const contacts::TPerson& p) override { setSender(&p); }
@@ -73,13 +74,15 @@ protected:
     QString ownSideTitle() const override { return QStringLiteral("选择发件人资料"); }
     void beforePartyPick(bool ownSide) override;
     void fillCounterPartyForSave(contacts::TPerson& p) const override;
-    QString historyCaptionPrefix() const override { return QStringLiteral("历史快递单查看（流水号为："); }
+    QString historyCaptionPrefix() const override {
+        return QStringLiteral("历史快递单查看（流水号为：");
+    }
     QString historySaveRefusedMessage() const override {
         return QStringLiteral("历史单据不能保存，请点击【复制】后,再保存为新单据！");
     }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void customizeToolbar();
     void wireItems();
     void createPopups();
