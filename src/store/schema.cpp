@@ -164,7 +164,9 @@ std::vector<TableDef> buildMain() {
                             "加急费", "包装费", "送货费", "其他费", "手续费", "金额大写1", "自定义1", "自定义2",
                             "自定义3", "自定义4", "自定义5"});
         p.indexes = {QStringLiteral("CREATE INDEX IF NOT EXISTS ix_kdd_date ON DataKDDTable(\"寄件日期\")"),
-                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_kdd_no ON DataKDDTable(\"快递单号\")")};
+                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_kdd_no ON DataKDDTable(\"快递单号\")"),
+                     // The express history lists the templates in use when it opens.
+                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_kdd_template ON DataKDDTable(\"模板种类\")")};
         t.push_back(p);
     }
     {
