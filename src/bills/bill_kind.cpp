@@ -27,8 +27,8 @@ const BillKindInfo& BillKindInfo::express() {
                                 QStringLiteral("新快递单-ID=-1"),
                                 QStringLiteral("是否保存该快递单？"),
                                 QStringLiteral("关闭快递单"),
-                                QString(),
-                                QString(),
+                                QStringLiteral("新快递单保存成功！ "),
+                                QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ "),
                                 QStringLiteral("请选择快递单的类型!")};
     return k;
 }
@@ -42,8 +42,8 @@ const BillKindInfo& BillKindInfo::exportInvoice() {
                                 QStringLiteral("新出口商品发票-ID=-1"),
                                 QStringLiteral("是否保存该单据？"),
                                 QStringLiteral("关闭"),
-                                QString(),
-                                QString(),
+                                QStringLiteral("【出口商品发票】填写保存成功！ "),
+                                QStringLiteral("【出口商品发票】填写保存成功！ "),
                                 QStringLiteral("请选择出口商品发票模板的类型!")};
     return k;
 }
@@ -57,8 +57,8 @@ const BillKindInfo& BillKindInfo::freightInvoice() {
                                 QStringLiteral("新单据-ID=-1"),
                                 QStringLiteral("是否保存该国际货运发票？"),
                                 QStringLiteral("关闭票据"),
-                                QString(),
-                                QString(),
+                                QStringLiteral("新国际货运发票保存成功！ "),
+                                QStringLiteral("国际货运发票修改保存成功（要修改成新国际货运发票请先点击【复制】按钮）！ "),
                                 QStringLiteral("请选择国际货运发票模板的类型!")};
     return k;
 }

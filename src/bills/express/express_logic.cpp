@@ -4,17 +4,7 @@
 
 namespace bills::express {
 
-const BillKindInfo& expressKindInfo() {
-    static const BillKindInfo k = [] {
-        BillKindInfo i = BillKindInfo::express();
-        if (i.savedNewMessage.isEmpty()) i.savedNewMessage = QStringLiteral("新快递单保存成功！ ");
-        if (i.savedEditMessage.isEmpty())
-            i.savedEditMessage =
-                QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ ");
-        return i;
-    }();
-    return k;
-}
+const BillKindInfo& expressKindInfo() { return BillKindInfo::express(); }
 
 // ---------------------------------------------------------------- amount
 
