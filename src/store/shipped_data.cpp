@@ -170,14 +170,18 @@ QImage drawSplash() {
     return img;
 }
 
+// Drawn on a 1280 x 800 canvas and stored at 1024 x 640: the window
+// stretches it anyway, and the smaller file decodes faster at start-up.
 QImage drawBackground() {
-    QImage img(1280, 800, QImage::Format_RGB32);
+    QImage img(1024, 640, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, img.width(), img.height());
+    p.scale(0.8, 0.8);
+    const QRect canvas(0, 0, 1280, 800);
+    QLinearGradient g(0, 0, canvas.width(), canvas.height());
     g.setColorAt(0, QColor(232, 240, 249));
     g.setColorAt(1, QColor(196, 214, 235));
-    p.fillRect(img.rect(), g);
+    p.fillRect(canvas, g);
     // Soft waves along the bottom.
     for (int i = 0; i < 3; ++i) {
         QPainterPath wave;
@@ -213,7 +217,7 @@ bool savePicture(const QImage& img, const QString& file, QString* error) {
     if (QFileInfo::exists(file)) return true;
     const QString temp = file + QStringLiteral(".part");
     QFile::remove(temp);
-    if (!img.save(temp, "JPG", 90) || !QFile::rename(temp, file)) {
+    if (!img.save(temp, "JPG", 85) || !QFile::rename(temp, file)) {
         QFile::remove(temp);
         if (error) *error = QStringLiteral("无法写入图片：%1").arg(file);
         return false;

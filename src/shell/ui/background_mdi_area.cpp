@@ -10,17 +10,32 @@ BackgroundMdiArea::BackgroundMdiArea(QWidget* parent) : QMdiArea(parent) {
     setBackground(QColor(128, 128, 128));
 }
 
+BackgroundMdiArea::~BackgroundMdiArea() {
+    if (reading_.valid()) reading_.wait();
+}
+
 bool BackgroundMdiArea::setPictureFile(const QString& file) {
-    file_ = QImageReader(file).canRead() ? file : QString();
-    scaled_ = QPixmap();
-    viewport()->update();
-    return !file_.isEmpty();
+    clearPicture();
+    if (!QImageReader(file).canRead()) return false;
+    file_ = file;
+    // QImage is reentrant: decoding on another thread overlaps the rest of
+    // the start-up; the first paint takes the result.
+    reading_ = std::async(std::launch::async, [file] { return QImage(file); });
+    return true;
 }
 
 void BackgroundMdiArea::clearPicture() {
+    if (reading_.valid()) reading_.wait();
+    reading_ = {};
     file_.clear();
+    picture_ = QImage();
     scaled_ = QPixmap();
     viewport()->update();
+}
+
+const QImage& BackgroundMdiArea::picture() {
+    if (reading_.valid()) picture_ = reading_.get();
+    return picture_;
 }
 
 void BackgroundMdiArea::setPictureShown(bool shown) {
@@ -32,13 +47,16 @@ void BackgroundMdiArea::paintEvent(QPaintEvent* event) {
     QMdiArea::paintEvent(event);
     if (!shown_ || file_.isEmpty()) return;
     const QSize size = viewport()->size();
-    // Decoding once per size keeps repaints cheap while windows move over it.
+    // Stretched once per size, so repaints stay cheap while windows move
+    // over it; bilinear stretching is several times faster than
+    // QImage::scaled and looks the same on this soft picture.
     if (scaled_.size() != size) {
-        QImageReader reader(file_);
-        reader.setScaledSize(size);
-        const QImage img = reader.read();
+        const QImage& img = picture();
         if (img.isNull()) return;
-        scaled_ = QPixmap::fromImage(img);
+        scaled_ = QPixmap(size);
+        QPainter s(&scaled_);
+        s.setRenderHint(QPainter::SmoothPixmapTransform);
+        s.drawImage(QRect(QPoint(0, 0), size), img);
     }
     QPainter p(viewport());
     p.drawPixmap(0, 0, scaled_);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QMdiArea>
 #include <QPixmap>
 #include <QString>
+#include <future>
 
 namespace shell {
 
@@ -13,10 +15,11 @@ class BackgroundMdiArea : public QMdiArea {
 
 public:
     explicit BackgroundMdiArea(QWidget* parent = nullptr);
+    ~BackgroundMdiArea() override;
 
-    // The picture is decoded when first painted, at the size it is shown
-    // (JPEG decodes much faster scaled down). false when the file is not a
-    // readable picture; the plain background stays then.
+    // Starts reading the picture at once, beside the building of the
+    // window, and shows it from the first paint on. false when the file is
+    // not a readable picture; the plain background stays then.
     bool setPictureFile(const QString& file);
     void clearPicture();
     bool hasPicture() const { return !file_.isEmpty(); }
@@ -29,7 +32,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const QImage& picture();
+
     QString file_;
+    std::future<QImage> reading_;
+    QImage picture_;
     QPixmap scaled_;
     bool shown_ = true;
 };
