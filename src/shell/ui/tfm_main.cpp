@@ -6,11 +6,13 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -103,9 +105,15 @@ Tfm_Main::Tfm_Main(const QString& runPath, platform::MessageSink* sink, QWidget*
 }
 
 Tfm_Main::~Tfm_Main() {
-    // Child windows may still use the services while they go.
+    // Children (bill windows, the windows and helpers the wiring created)
+    // may still use the database and settings while they go, so they go
+    // first; QMainWindow would delete them after these members.
     delete mdi_;
     mdi_ = nullptr;
+    QList<QPointer<QObject>> kids;
+    for (QObject* c : children())
+        if (!qobject_cast<QLayout*>(c)) kids << c;
+    for (const QPointer<QObject>& c : kids) delete c.data();
 }
 
 QMdiArea* Tfm_Main::mdiArea() const { return mdi_; }
@@ -615,7 +623,7 @@ void Tfm_Main::resizeEvent(QResizeEvent* event) {
 }
 
 bool Tfm_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memo_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick && memo_ && watched == memo_->viewport()) {
         btFirstUserClick();
         return true;
     }

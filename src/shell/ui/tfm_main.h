@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -14,7 +16,6 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
-class QPlainTextEdit;
 class QTimer;
 class QToolBar;
 
@@ -98,7 +99,7 @@ public:
     bool terminateRequested() const { return terminateRequested_; }
     QString statusPanelText(int index) const;
     bool backgroundShown() const;
-    QPlainTextEdit* firstUseMemo() const { return memo_; }
+    QPlainTextEdit* firstUseMemo() const { return memo_.data(); }
     QToolBar* mainToolBar() const { return toolBar_; }
     QStringList installedPrinters() const;
 
@@ -153,7 +154,7 @@ private:
     BackgroundMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QMenu* popup_ = nullptr;
-    QPlainTextEdit* memo_ = nullptr;
+    QPointer<QPlainTextEdit> memo_;
     QTimer* clock_ = nullptr;
     QList<QLabel*> panels_;
     QMap<QString, BillWindowFactory> billFactories_;
