@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -82,6 +83,26 @@ struct IniFile::Impl {
     int batch = 0;
     bool dirty = false;
     QString error;
+    // What the file looked like when this handle last read or wrote it. Another
+    // handle (or program) that wrote since makes this one read it again, so
+    // nobody's keys are lost.
+    // Every write replaces the file, so its inode tells a new version even
+    // within the same millisecond.
+    struct Stamp {
+        qint64 ino = -1, size = -1, mtimeNs = -1;
+        bool operator==(const Stamp&) const = default;
+    } stamp;
+
+    Stamp currentStamp() const {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+        return {qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    void takeStamp() { stamp = currentStamp(); }
+    void refreshIfChanged() {
+        if (dirty || batch > 0) return;
+        if (!(currentStamp() == stamp)) load();
+    }
 
     Section* findSection(const QString& name) {
         for (auto& s : sections)
@@ -101,6 +122,7 @@ struct IniFile::Impl {
     void load() {
         head.clear();
         sections.clear();
+        takeStamp();
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return;
         const QString text = decodeBytes(f.readAll());
@@ -169,6 +191,7 @@ struct IniFile::Impl {
         }
         dirty = false;
         error.clear();
+        takeStamp();
         return true;
     }
 };
@@ -185,6 +208,7 @@ IniFile::~IniFile() {
 QString IniFile::fileName() const { return d->path; }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+    d->refreshIfChanged();
     auto* s = const_cast<Impl*>(d.get())->findSection(section);
     if (Line* l = Impl::findKey(s, key)) return l->value;
     return def;
@@ -207,21 +231,25 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const {
+    d->refreshIfChanged();
     auto* s = const_cast<Impl*>(d.get())->findSection(section);
     return Impl::findKey(s, key) != nullptr;
 }
 
 bool IniFile::sectionExists(const QString& section) const {
+    d->refreshIfChanged();
     return d->findSection(section) != nullptr;
 }
 
 QStringList IniFile::sections() const {
+    d->refreshIfChanged();
     QStringList out;
     for (const auto& s : d->sections) out << s.name;
     return out;
 }
 
 QStringList IniFile::keys(const QString& section) const {
+    d->refreshIfChanged();
     QStringList out;
     if (const Section* s = d->findSection(section))
         for (const auto& l : s->lines)
@@ -230,6 +258,7 @@ QStringList IniFile::keys(const QString& section) const {
 }
 
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    d->refreshIfChanged();
     Section* s = d->findSection(section);
     if (!s) {
         d->sections.push_back(Section{section, {}});
@@ -256,6 +285,7 @@ bool IniFile::writeBool(const QString& section, const QString& key, bool value) 
 }
 
 bool IniFile::deleteKey(const QString& section, const QString& key) {
+    d->refreshIfChanged();
     Section* s = d->findSection(section);
     if (!s) return true;
     std::erase_if(s->lines, [&](const Line& l) {
@@ -265,13 +295,17 @@ bool IniFile::deleteKey(const QString& section, const QString& key) {
 }
 
 bool IniFile::eraseSection(const QString& section) {
+    d->refreshIfChanged();
     std::erase_if(d->sections, [&](const Section& s) {
         return s.name.compare(section, Qt::CaseInsensitive) == 0;
     });
     return d->save();
 }
 
-void IniFile::beginBatch() { ++d->batch; }
+void IniFile::beginBatch() {
+    d->refreshIfChanged();
+    ++d->batch;
+}
 
 bool IniFile::endBatch() {
     if (d->batch > 0) --d->batch;

@@ -57,6 +57,21 @@ private slots:
         QCOMPARE(ini.sections().size(), 1);
     }
 
+    void twoHandlesKeepEachOthersKeys() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        IniFile a(path);
+        IniFile b(path);
+        QVERIFY(a.writeString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("1")));
+        QVERIFY(b.writeString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("2")));
+        QVERIFY(a.writeString(QStringLiteral("A"), QStringLiteral("k2"), QStringLiteral("3")));
+        IniFile c(path);
+        QCOMPARE(c.readString(QStringLiteral("A"), QStringLiteral("k")), QStringLiteral("1"));
+        QCOMPARE(c.readString(QStringLiteral("B"), QStringLiteral("k")), QStringLiteral("2"));
+        QCOMPARE(c.readString(QStringLiteral("A"), QStringLiteral("k2")), QStringLiteral("3"));
+        QCOMPARE(a.readString(QStringLiteral("B"), QStringLiteral("k")), QStringLiteral("2"));
+    }
+
     void iniReadsLegacyGbk() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.ini"));
