@@ -44,10 +44,12 @@ public:
     SetupResult runSetupDialog() override;
     void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
-    QPrinter& printer() { return *printer_; }
+    // Made on first use: loading the printing system takes longer than
+    // showing the main window, and many runs never print.
+    QPrinter& printer() const;
 
 private:
-    std::unique_ptr<QPrinter> printer_;
+    mutable std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     QWidget* dialogParent_ = nullptr;
 };

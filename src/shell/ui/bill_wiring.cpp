@@ -1,5 +1,7 @@
 #include "shell/ui/bill_wiring.h"
 
+#include <QTimer>
+
 #include "bills/express/ui/tfm_check_kdd.h"
 #include "bills/history/ui/tfm_search_history.h"
 #include "bills/receipts/ui/tfm_check_receipts.h"
@@ -71,7 +73,11 @@ bills::ui::BillEnvironment* wireBillWindows(Tfm_Main& main) {
         return env->print().printerReady;
     };
     main.setPrinterHooks(hooks);
-    main.addStartupStep([env](Tfm_Main&) { env->print().setDefaultPrinter(QString()); });
+    // The bill printer is bound right after the window is up: the printing
+    // system takes longer to load than the window takes to show.
+    main.addStartupStep([env](Tfm_Main& m) {
+        QTimer::singleShot(0, &m, [env] { env->print().setDefaultPrinter(QString()); });
+    });
 
     // History windows: from the menu, and from a bill window's "打开(&O)".
     auto showHistory = [env, &main](const bills::history::HistoryKind& kind) {

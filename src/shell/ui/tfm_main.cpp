@@ -395,7 +395,8 @@ void Tfm_Main::FormCreate() {
     core_->syncRegistry(exe);
     setWindowTitle(core_->caption());
 
-    core_->setDefaultPrinter(QString(), installedPrinters());
+    // With the printing subsystem wired, its print service binds the printer.
+    if (!printerHooks_.installedPrinters) core_->setDefaultPrinter(QString(), installedPrinters());
 
     const bool vendor = !core_->vendorSite().isEmpty();
     for (const char* name : {"N8", "updates", "N7", "SystemHelp"}) menuAction(QString::fromLatin1(name))->setEnabled(vendor);
