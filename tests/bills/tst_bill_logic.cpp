@@ -23,6 +23,8 @@ private slots:
         QTest::newRow("decimal noise") << "3" << "0.1" << true << "0.3";
         QTest::newRow("full-width digit refused") << "２" << "1" << false << "";
         QTest::newRow("letters refused") << "2" << "1a" << false << "";
+        QTest::newRow("several points refused") << "1.2.3" << "4" << false << "";
+        QTest::newRow("lone point refused") << "2" << "." << false << "";
     }
     void lineProducts() {
         QFETCH(QString, qty);

@@ -20,8 +20,11 @@ LineProduct lineProduct(const QString& quantityText, const QString& priceText) {
     LineProduct r;
     if ((!qt.isEmpty() && !printing::isNumberText(qt)) || (!pt.isEmpty() && !printing::isNumberText(pt)))
         return r;
-    const double q = qt.isEmpty() ? 1.0 : qt.toDouble();
-    const double p = pt.isEmpty() ? 0.0 : pt.toDouble();
+    // Digits and points alone still make no number when the points are wrong ("1.2.3", ".").
+    bool qOk = true, pOk = true;
+    const double q = qt.isEmpty() ? 1.0 : qt.toDouble(&qOk);
+    const double p = pt.isEmpty() ? 0.0 : pt.toDouble(&pOk);
+    if (!qOk || !pOk) return r;
     r.ok = true;
     r.amount = q * p;
     return r;
