@@ -199,8 +199,10 @@ PrintJob::Prepared PrintJob::PrintPrepare(int templateId, const QString& templat
                 service_.printerReady = false;
                 return Prepared::Cancelled;
             case PrintTarget::SetupResult::Failed:
-                printerFailed();
-                return Prepared::PrinterError;
+                // The set-up command reports its own failure and leaves the
+                // current printer as it was.
+                sink.error(QStringLiteral("打开打印机设置对话框出错，请确认打印机是否可用！"), kHint);
+                break;
         }
     }
     return Prepared::Ready;

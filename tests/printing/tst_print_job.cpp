@@ -222,8 +222,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("confirmed") << int(printing::PrintTarget::SetupResult::Accepted) << int(Prepared::Ready) << true << QStringList{};
         QTest::newRow("cancelled says nothing") << int(printing::PrintTarget::SetupResult::Rejected) << int(Prepared::Cancelled) << false << QStringList{};
-        QTest::newRow("dialog failed") << int(printing::PrintTarget::SetupResult::Failed) << int(Prepared::PrinterError) << false
-                                       << QStringList{QStringLiteral("打印出错，请检查打印机是否可用！")};
+        QTest::newRow("dialog failed is reported, printer kept") << int(printing::PrintTarget::SetupResult::Failed) << int(Prepared::Ready) << true
+                                       << QStringList{QStringLiteral("打开打印机设置对话框出错，请确认打印机是否可用！")};
     }
     void setupDialogBeforePrinting() {
         QFETCH(int, answer);
