@@ -138,13 +138,14 @@ private slots:
         const QString kind = QStringLiteral("快递单");
         QVERIFY(q.exec("INSERT INTO CKTypeTable(CheckTypeID, TypeFirstName, TypeDescribe) VALUES(3, '快递单', 'a')"));
         QVERIFY(q.exec("INSERT INTO CKTypeTable(CheckTypeID, TypeFirstName, TypeDescribe) VALUES(4, '快递单', 'b')"));
-        for (const char* n : {"ZDSKR", "ZDHKR", "DEFCHECK0", "ZDBZ", "ZDWPNR"})
+        for (const char* n : {"ZDSKR", "ZDHKR", "DEFCHECK0", "ZDBZ", "ZDWPNR", "IMGLOGO"})
             QVERIFY(q.exec(QStringLiteral("INSERT INTO NameDict(CheckTypeName, CtlName) VALUES('快递单', '%1')").arg(n)));
         QVERIFY(q.exec("INSERT INTO CKControl(CheckTypeID, CtlName, SrcX, SrcY, SrcW, SrcH, NeedShow, InitValue) VALUES"
                        "(3, 'ZDSKR', 100, 40, 200, 22, 1, NULL),"
                        "(3, 'ZDHKR', 10, 20, 30, 40, 0, '默认'),"
                        "(3, 'DEFCHECK0', 5, 6, 50, 16, 1, '0'),"
-                       "(3, 'ZDBZ', 300, 200, 150, 40, 1, '易碎')"));
+                       "(3, 'ZDBZ', 300, 200, 150, 40, 1, '易碎'),"
+                       "(3, 'IMGLOGO', 0, 0, 40, 40, 1, 'logo.jpg')"));
 
         platform::RecordingMessageSink sink;
         templates::Catalog catalog(db, sink);
@@ -158,6 +159,10 @@ private slots:
         auto* bz = b.add<QPlainTextEdit>("zdBz");
         auto* wpnr = b.add<QLineEdit>("zdWPNR");
         wpnr->setText("保留");
+        QPixmap px(8, 8);
+        px.fill(Qt::blue);
+        auto* logo = b.add<QLabel>("imgLogo");
+        logo->setPixmap(px);
 
         auto ini = cache.OpenCheckInif(3);
         templates::ui::setFormControlsPosition(catalog, kind, b.panel, ini.get());
@@ -169,6 +174,7 @@ private slots:
         QCOMPARE(bz->toPlainText(), QStringLiteral("易碎"));
         QVERIFY(wpnr->isHidden());  // no row: hidden, text untouched
         QCOMPARE(wpnr->text(), QStringLiteral("保留"));
+        QVERIFY(!logo->pixmap().isNull());  // a picture is left alone by a default value
         QCOMPARE(getControlValue(b.panel, "zdHKR"), QString());
 
         // A template without items hides every control of the kind.

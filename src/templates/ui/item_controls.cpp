@@ -96,7 +96,10 @@ void setFormCtlPositionFromIni(const QString& itemName, const platform::IniFile*
         if (c->isEditable()) c->setEditText(p.defaultValue);
         else c->setCurrentText(p.defaultValue);
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(true);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(p.defaultValue);
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        // A picture keeps its picture.
+        if (l->pixmap().isNull()) l->setText(p.defaultValue);
+    }
 }
 
 void setFormControlsPosition(const Catalog& catalog, const QString& kindName, QWidget* window,
