@@ -58,8 +58,9 @@ AmountText formatAmount(const QString& formatText, const QString& typed) {
     r.text = typed;
     const AmountFormat f = parseAmountFormat(formatText);
     if (f.mode == AmountFormat::Mode::Figures) return r;
-    const QString amount = typed.trimmed();
-    if (amount.isEmpty()) return r;
+    if (typed.trimmed().isEmpty()) return r;
+    // Blanks around the figures make it no plain number, as letters do.
+    const QString amount = typed;
     if (!printing::isNumberText(amount)) {
         r.outcome = AmountText::Outcome::Invalid;
         return r;

@@ -36,6 +36,9 @@ class TestExpressLogic : public QObject {
         QTest::newRow("two points") << "00000.00  限万位到分"
                                     << "1.2.3" << bad << "1.2.3";
         QTest::newRow("two points, words") << kWordsFormat << "1.2.3" << bad << "1.2.3";
+        QTest::newRow("leading blank") << "00000.00  限万位到分"
+                                       << " 12" << bad << " 12";
+        QTest::newRow("trailing blank, words") << kWordsFormat << "12 " << bad << "12 ";
     }
     void amountTexts() {
         QFETCH(QString, format);
