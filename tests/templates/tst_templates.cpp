@@ -150,6 +150,29 @@ private slots:
         QCOMPARE(e.catalog.loadCheckTypeFirstNameByID(7), QString());
     }
 
+    // Databases of older releases lack columns the look-ups name.
+    void oldDatabaseColumnsAreRepaired() {
+        EmptyDb e;
+        e.exec(QStringLiteral("INSERT INTO CKTypeTable(CheckTypeID, TypeName, Visiable, IsCommon) VALUES"
+                              "(6, '快递单（顺达）', '启用', '是'), (7, '快递单(旧)', '启用', '是'), (8, '无括号', '启用', '是')"));
+        e.exec(QStringLiteral("DROP INDEX ix_cktypetable_first"));
+        e.exec(QStringLiteral("ALTER TABLE CKTypeTable DROP COLUMN TypeFirstName"));
+        QCOMPARE(e.catalog.loadCheckTypeFirstNameByID(6), QString());  // repairs, result stays empty
+        QCOMPARE(e.value("SELECT TypeFirstName FROM CKTypeTable WHERE CheckTypeID = 6"), kKdd);
+        QCOMPARE(e.value("SELECT TypeFirstName FROM CKTypeTable WHERE CheckTypeID = 7"), kKdd);
+        QCOMPARE(e.value("SELECT ifnull(TypeFirstName, 'null') FROM CKTypeTable WHERE CheckTypeID = 8"),
+                 QStringLiteral("null"));
+        QCOMPARE(e.catalog.loadCheckTypeFirstNameByID(6), kKdd);
+        QVERIFY(e.sink.messages.empty());
+
+        int upgrades = 0;
+        e.catalog.setSchemaUpgradeHandler([&] { ++upgrades; });
+        e.exec(QStringLiteral("ALTER TABLE CKTypeTable DROP COLUMN IsCommon"));
+        QVERIFY(e.catalog.loadCommonTypeLastNameList(kKdd).isEmpty());
+        QCOMPARE(upgrades, 1);
+        QCOMPARE(e.sink.texts(), QStringList{QStringLiteral("请尝试重新启动软件！")});
+    }
+
     void idByKindAndDescribe() {
         EmptyDb e;
         e.addTemplate(11, QString(), "顺达", templates::kHidden, "0", templates::kCommonNo,
