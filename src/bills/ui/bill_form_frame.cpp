@@ -789,6 +789,14 @@ void BillFormFrame::BrowseOldCheck(const QString& templateName, const QString& b
         if (!row) {
             isLoading = false;
             sink().error(QStringLiteral("调出历史数据失败！") + error, QStringLiteral("错误"));
+            if (!kind_.hasStatus) {
+                // Every reopened bill of such a kind is history, also one that failed to
+                // load: a save must never overwrite the stored row with what the window shows.
+                isSaved = true;
+                isHistory = true;
+                setWindowTitle(historyCaptionPrefix() + QString::number(billId) + u')');
+                button(QStringLiteral("btSaveAs"))->setEnabled(true);
+            }
             return;
         }
         setItemCheckTitle(row->value(kind_.checkTitlesColumn));

@@ -526,6 +526,21 @@ class TestExpressWindow : public QObject {
         QCOMPARE(f.rows(), 1);
     }
 
+    void failedReopenIsStillHistory() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.set(QStringLiteral("zdSKRLXR"), QStringLiteral("Alice"));
+        f.w->BrowseOldCheck(kStandard, QStringLiteral("4242"));
+        QCOMPARE(f.sink.last(), QStringLiteral("调出历史数据失败！"));
+        QVERIFY(f.w->isHistory && f.w->isSaved);
+        QCOMPARE(f.w->caption(), QStringLiteral("历史快递单查看（流水号为：4242)"));
+        QCOMPARE(f.text(QStringLiteral("zdSKRLXR")), QStringLiteral("Alice"));
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.sink.last(),
+                 QStringLiteral("历史单据不能保存，请点击【复制】后,再保存为新单据！"));
+        QCOMPARE(f.rows(), 0);
+    }
+
     void printsValuesAtTemplatePositions() {
         Fixture f;
         QVERIFY(f.open());
