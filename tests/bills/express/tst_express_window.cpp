@@ -232,6 +232,11 @@ class TestExpressWindow : public QObject {
         QCOMPARE(f.edited[0].Address, p.Address);
         QCOMPARE(f.edited[0].Handset, p.Handset);
         QCOMPARE(f.edited[0].UnitType, QStringLiteral("往来单位"));
+        // The button clears the placeholder from the block as well.
+        f.w->button(QStringLiteral("btSaveSKRen"))->click();
+        QCOMPARE(int(f.edited.size()), 2);
+        QCOMPARE(f.edited[1].Name, QString());
+        QCOMPARE(f.text(QStringLiteral("zdSKR")), QString());
     }
 
     void enterLooksUpByNameThenCode() {

@@ -174,6 +174,15 @@ void TfmCheckKDD::customizeToolbar() {
                  QStringLiteral("打开(&O)"));
     renameButton(QStringLiteral("btSaveSKR"), QStringLiteral("btSaveSKRen"),
                  QStringLiteral("存收件人"));
+    if (QToolButton* b = button(QStringLiteral("btSaveSKR"))) {
+        // The pick placeholder is no receiver: the block loses it before it is stored.
+        disconnect(b, &QToolButton::clicked, this, nullptr);
+        connect(b, &QToolButton::clicked, this, [this] {
+            if (itemText(QStringLiteral("zdSKR")) == printing::kReceiverPlaceholder)
+                setItemText(QStringLiteral("zdSKR"), QString());
+            btSaveSKRClick();
+        });
+    }
     renameButton(QStringLiteral("btUpOrDown"), QStringLiteral("btPosition"), QStringLiteral("下"));
     renameButton(QStringLiteral("btClose"), QStringLiteral("btClose"), QStringLiteral("关闭&C"));
 
