@@ -347,7 +347,14 @@ private slots:
         QCOMPARE(f.w->itemText(QStringLiteral("zdSL2")), QStringLiteral("1"));
         QCOMPARE(f.w->itemText(QStringLiteral("zdJE2")), QStringLiteral("2.50"));
         QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("2.50"));
+        // The panel hangs from the field's lower edge; even rows light blue.
+        f.w->showGoodsList(3);
+        QWidget* field = f.w->item(QStringLiteral("zdSFNR3"));
+        QCOMPARE(f.w->goodsPanel()->geometry().topLeft(), QPoint(field->x(), field->y() + field->height() - 2));
+        QCOMPARE(f.w->goodsPanel()->height(), 250);
+        QCOMPARE(f.w->goodsGrid()->palette().color(QPalette::AlternateBase), QColor(225, 234, 253));
     }
+
 
     void checkItemsFromTemplateTitles() {
         Fixture f;

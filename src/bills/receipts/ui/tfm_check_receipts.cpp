@@ -646,7 +646,7 @@ void TfmCheckReceipts::buildGoodsPanel() {
     goodsGrid_->setAlternatingRowColors(true);
     QPalette p = goodsGrid_->palette();
     p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(225, 233, 253));  // 16640737
+    p.setColor(QPalette::AlternateBase, QColor(225, 234, 253));  // 16640737
     goodsGrid_->setPalette(p);
     goodsGrid_->verticalHeader()->hide();
     goodsGrid_->installEventFilter(this);
@@ -681,7 +681,7 @@ void TfmCheckReceipts::showGoodsList(int line) {
     goodsLine_ = line;
     QWidget* field = item(QStringLiteral("zdSFNR") + n(line));
     const int w = std::min(560, panelImgBg()->width() - field->x());
-    goodsPanel_->setGeometry(field->x(), field->geometry().bottom() - 2, std::max(w, 300), 250);
+    goodsPanel_->setGeometry(field->x(), field->y() + field->height() - 2, std::max(w, 300), 250);
     loadDataGoods(QString());
     goodsPanel_->show();
     goodsPanel_->raise();
