@@ -356,6 +356,20 @@ private slots:
     }
 
 
+    void rememberingOptionsKeepsTheBill() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.type(QStringLiteral("zdSFNR1"), QStringLiteral("Paper"));
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("125"));
+        const QString code = f.w->itemText(QStringLiteral("zdCodeAuto"));
+        f.w->option(QStringLiteral("cfgJEDXYuan"))->setChecked(true);
+        f.w->btRememberClick();
+        QCOMPARE(f.w->itemText(QStringLiteral("zdCodeAuto")), code);
+        QCOMPARE(f.w->itemText(QStringLiteral("zdSFNR1")), QStringLiteral("Paper"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("壹佰贰拾伍圆整"));
+        QVERIFY(f.w->option(QStringLiteral("cfgJEDXYuan"))->isChecked());
+    }
+
     void checkItemsFromTemplateTitles() {
         Fixture f;
         QVERIFY(f.open());

@@ -967,9 +967,9 @@ void BillFormFrame::btRememberClick() {
     }
     sink().inform(QStringLiteral("打印勾选及选项已记住！"), kHint);
     ctx_.cache->buildCheckIniFile(currentTypeId);
-    loadedTypeId = 0;
-    initFormType();
-    afterTemplateLoaded();
+    // Only the cache is read again: the bill on screen stays as it is.
+    cacheIni_.reset();
+    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId);
 }
 
 void BillFormFrame::pickParty(bool ownSide) {
