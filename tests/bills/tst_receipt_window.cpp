@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QFrame>
+#include <QLabel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -368,6 +369,19 @@ private slots:
         QCOMPARE(f.w->itemText(QStringLiteral("zdSFNR1")), QStringLiteral("Paper"));
         QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("壹佰贰拾伍圆整"));
         QVERIFY(f.w->option(QStringLiteral("cfgJEDXYuan"))->isChecked());
+    }
+
+    void tallTemplateShownAtTrueSize() {
+        Fixture f;
+        QVERIFY(f.open());
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec(QStringLiteral("UPDATE CKTypeTable SET TWidth = 1300, THeight = 1123 WHERE CheckTypeID = %1")
+                           .arg(f.w->currentTypeId)));
+        f.w->loadedTypeId = 0;
+        f.w->initFormType();
+        QCOMPARE(f.w->bgImage()->geometry(), QRect(0, 0, 1300, 1123));
+        QCOMPARE(f.w->shortbar()->y(), 1123);
+        QCOMPARE(f.w->panelImgBg()->width(), 1300);
     }
 
     void checkItemsFromTemplateTitles() {

@@ -569,8 +569,10 @@ void BillFormFrame::loadParam(int templateId, const QString&) {
     const auto t = ctx_.catalog->loadTemplate(templateId);
     if (!t) return;
     loadCheckBox(t->checkBoxs);
-    const int w = std::clamp(t->tWidth, 300, 1200);
-    const int h = std::clamp(t->tHeight, 200, 900);
+    // The form at true size, so each control sits on its box; only a size
+    // that is not there at all falls back to something usable.
+    const int w = t->tWidth > 0 ? std::min(t->tWidth, 5000) : 300;
+    const int h = t->tHeight > 0 ? std::min(t->tHeight, 5000) : 200;
     QString file = store::DataFolder::plainFileName(t->imgFile);
     if (file.isEmpty()) file = QStringLiteral("dhd_default.jpg");
     const QString path = store::DataFolder::imageDir() + file;
