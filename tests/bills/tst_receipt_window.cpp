@@ -395,6 +395,10 @@ private slots:
         QCOMPARE(f.w->getItemCheckTitle(), QStringLiteral("保价"));
         f.w->setItemCheckTitle(QString());
         QCOMPARE(f.w->getItemCheckTitle(), QString());
+        // Only the last title loses its blanks.
+        f.w->loadCheckBox(QStringLiteral(" 加急 ,保价 "));
+        QCOMPARE(f.w->checkItems()[0]->text(), QStringLiteral("加急 "));
+        QCOMPARE(f.w->checkItems()[1]->text(), QStringLiteral("保价"));
     }
 };
 

@@ -23,6 +23,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
 #include "platform/ui/input_value_dialog.h"
+#include "printing/item_renderer.h"
 #include "printing/ui/control_value_source.h"
 #include "store/data_folder.h"
 #include "store/settings.h"
@@ -630,7 +631,7 @@ void BillFormFrame::loadCheckBox(const QString& titles) {
     checkItems_.clear();
     const QString t = titles.trimmed();
     if (t.isEmpty()) return;
-    const QStringList parts = t.split(u',');
+    const QStringList parts = printing::splitText(t, QStringLiteral(","));
     for (int i = 0; i < parts.size(); ++i) {
         const QString name = QStringLiteral("DEFCHECK%1").arg(i);
         auto* c = qobject_cast<QCheckBox*>(item(name));
@@ -638,8 +639,8 @@ void BillFormFrame::loadCheckBox(const QString& titles) {
             c = new QCheckBox(panelImgBg_);
             c->setObjectName(name);
         }
-        c->setText(parts[i].trimmed());
-        c->setToolTip(parts[i].trimmed());
+        c->setText(parts[i]);
+        c->setToolTip(parts[i]);
         c->setAutoFillBackground(true);
         QPalette p = c->palette();
         p.setColor(QPalette::Window, fromWindowsColor(kCheckItemColor));
