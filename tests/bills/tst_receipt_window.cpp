@@ -356,7 +356,6 @@ private slots:
         QCOMPARE(f.w->goodsGrid()->palette().color(QPalette::AlternateBase), QColor(225, 234, 253));
     }
 
-
     void rememberingOptionsKeepsTheBill() {
         Fixture f;
         QVERIFY(f.open());
@@ -382,6 +381,45 @@ private slots:
         QCOMPARE(f.w->bgImage()->geometry(), QRect(0, 0, 1300, 1123));
         QCOMPARE(f.w->shortbar()->y(), 1123);
         QCOMPARE(f.w->panelImgBg()->width(), 1300);
+    }
+
+    void lineAmountBoxClosesWhenLeft() {
+        Fixture f;
+        QVERIFY(f.open());
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        QComboBox* list = f.w->cbFirstTypeName();
+        list->setCurrentIndex(list->findText(QStringLiteral("简易收据-带存根")));
+        f.w->cbFirstTypeNameChange();
+        QLineEdit* box = f.edit(QStringLiteral("zdJEXX1"));
+        QWidget* je = f.w->item(QStringLiteral("zdJE1"));
+        QVERIFY(je->isVisible());
+        QTest::mouseClick(je, Qt::LeftButton);
+        QVERIFY(box->isVisible() && box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->isVisible());
+        // Typed and left: one step, the amount in place.
+        QTest::mouseClick(je, Qt::LeftButton);
+        QTest::keyClicks(box, QStringLiteral("7.5"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJE1")), QStringLiteral("7.50"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("7.50"));
+        // Enter finishes too.
+        QTest::mouseClick(je, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("8"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("8.00"));
+        QVERIFY(f.sink.messages.empty());
+        // The total's input box, shown while the line items are hidden, closes the same way.
+        f.w->item(QStringLiteral("zdDJ1"))->hide();
+        je->hide();
+        QLineEdit* input = f.edit(QStringLiteral("inputJEXX"));
+        QVERIFY(f.w->beginTotalEntry(QStringLiteral("zdJEDX")));
+        QVERIFY(input->isVisible() && input->hasFocus());
+        QTest::keyClick(input, Qt::Key_Tab);
+        QVERIFY(!input->isVisible());
     }
 
     void checkItemsFromTemplateTitles() {

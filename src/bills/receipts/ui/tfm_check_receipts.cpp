@@ -208,9 +208,11 @@ void TfmCheckReceipts::wireItems() {
             if (!isLoading) lineQuantityPriceStep(line);
         });
         QLineEdit* box = edit(QStringLiteral("zdJEXX") + n(i));
-        connect(box, &QLineEdit::editingFinished, this, [this, line] {
+        // Enter here; leaving the box (changed or not) in eventFilter.
+        connect(box, &QLineEdit::returnPressed, this, [this, line] {
             if (!isLoading && !inLineStep_) lineAmountStep(line);
         });
+        box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this] { markUnsaved(); });
         QLineEdit* je = edit(QStringLiteral("zdJE") + n(i));
         je->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -574,6 +576,18 @@ bool TfmCheckReceipts::eventFilter(QObject* watched, QEvent* event) {
             beginTotalEntry(name);
         } else if (auto* c = qobject_cast<QComboBox*>(w); c && event->type() == QEvent::FocusIn) {
             fillListOnEntry(c);
+        }
+    }
+    // Leaving an amount input finishes it even when nothing was typed, so the
+    // box never stays over its item.
+    if (w && event->type() == QEvent::FocusOut && !w->isHidden() && !isLoading) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            const QString name = w->objectName();
+            if (name == QLatin1String("inputJEXX")) finishTotalEntry();
+            else if (name.startsWith(QLatin1String("zdJEXX")) && name.size() == 7 && name[6].isDigit() &&
+                     !inLineStep_)
+                lineAmountStep(name.right(1).toInt());
         }
     }
     if (w && event->type() == QEvent::MouseButtonDblClick) {
