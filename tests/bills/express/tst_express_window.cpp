@@ -431,6 +431,17 @@ class TestExpressWindow : public QObject {
         QVERIFY(f.w->itemVisible(QStringLiteral("zdNian")));
     }
 
+    void amountTooLongForItsBoxesKeepsTheFigures() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.set(QStringLiteral("zdSKR"), QStringLiteral("Receiver Co"));
+        f.w->optionList(QStringLiteral("cfgJEDXFormat"))->setCurrentText(QStringLiteral("000       限百位无小数"));
+        f.type(QStringLiteral("zdJEDX1"), QStringLiteral("12000"));
+        QCOMPARE(f.text(QStringLiteral("zdJEDX1")), QStringLiteral("超出位数限制"));
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.row(f.w->billId).value(QStringLiteral("金额大写1")).toString(), QStringLiteral("12000"));
+    }
+
     void saveReopenCopy() {
         Fixture f;
         QVERIFY(f.open());
@@ -456,7 +467,7 @@ class TestExpressWindow : public QObject {
                                      : QStringLiteral("v-") + c.column;
             QCOMPARE(r.value(c.column).toString(), want);
         }
-        QCOMPARE(r.value(QStringLiteral("金额大写1")).toString(), QStringLiteral("1200"));
+        QCOMPARE(r.value(QStringLiteral("金额大写1")).toString(), QStringLiteral("零壹贰零零零零"));
         QCOMPARE(r.value(QStringLiteral("寄件日期")).toString(), QStringLiteral("2024-05-18"));
         QCOMPARE(r.value(QStringLiteral("模板种类")).toString(), kStandard);
         QCOMPARE(r.value(QStringLiteral("其他选项")).toString(), f.w->checkItems()[1]->text());
@@ -503,7 +514,7 @@ class TestExpressWindow : public QObject {
         const QSqlRecord copy = f.row(f.w->billId);
         QCOMPARE(copy.value(QStringLiteral("包装费")).toString(), QStringLiteral("v-包装费"));
         QCOMPARE(copy.value(QStringLiteral("收件地址")).toString(), longAddress);
-        QCOMPARE(copy.value(QStringLiteral("金额大写1")).toString(), QStringLiteral("1200"));
+        QCOMPARE(copy.value(QStringLiteral("金额大写1")).toString(), QStringLiteral("零壹贰零零零零"));
 
         // An edit of the saved copy updates its row.
         f.set(QStringLiteral("zdWPNR"), QStringLiteral("文件"));

@@ -747,10 +747,11 @@ void TfmCheckKDD::writeColumns(BillRow& row) {
     for (const ColumnOf& c : savedColumns()) row.insert(c.column, itemText(c.control));
     if (row.value(QStringLiteral("收件单位")) == printing::kReceiverPlaceholder)
         row.insert(QStringLiteral("收件单位"), QString());
-    // The figures typed, not what a format made of them: reopening converts again.
+    // The amount as the slip shows it (and prints it); only when the format had
+    // too few boxes for it are the typed figures kept, so the amount is not lost.
     const QString shown = itemText(QStringLiteral("zdJEDX1"));
-    row.insert(QStringLiteral("金额大写1"),
-               !jedxShown_.isEmpty() && shown == jedxShown_ ? jedxTyped_ : shown);
+    const bool overflow = shown == QStringLiteral("超出位数限制") && !jedxTyped_.isEmpty();
+    row.insert(QStringLiteral("金额大写1"), overflow ? jedxTyped_ : shown);
     row.insert(QStringLiteral("寄件日期"),
                SelDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
 }
