@@ -19,6 +19,7 @@
 #include "support/data_folder_fixture.h"
 #include "support/pdf_words.h"
 #include "templates/catalog.h"
+#include "templates/layout_cache.h"
 
 using bills::receipts::ui::TfmCheckReceipts;
 
@@ -354,6 +355,25 @@ private slots:
         QCOMPARE(f.w->goodsPanel()->geometry().topLeft(), QPoint(field->x(), field->y() + field->height() - 2));
         QCOMPARE(f.w->goodsPanel()->height(), 250);
         QCOMPARE(f.w->goodsGrid()->palette().color(QPalette::AlternateBase), QColor(225, 234, 253));
+    }
+
+    void storedOptionValuesReadAsDesigned() {
+        Fixture f;
+        QVERIFY(f.open());
+        templates::LayoutCache& cache = f.env->cache();
+        const int id = f.w->currentTypeId;
+        // A box ticked by design stays ticked for anything but "0"; the others tick only for "1".
+        QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfgTotalJEWithSheep"), QStringLiteral("yes")));
+        QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfgHJJENeedQianFF"), QStringLiteral("0")));
+        QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfgJEDXYuan"), QStringLiteral("yes")));
+        QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfg2YearChar"), QStringLiteral("1")));
+        cache.buildCheckIniFile(id);
+        f.w->loadedTypeId = 0;
+        f.w->initFormType();
+        QVERIFY(f.w->option(QStringLiteral("cfgTotalJEWithSheep"))->isChecked());
+        QVERIFY(!f.w->option(QStringLiteral("cfgHJJENeedQianFF"))->isChecked());
+        QVERIFY(!f.w->option(QStringLiteral("cfgJEDXYuan"))->isChecked());
+        QVERIFY(f.w->option(QStringLiteral("cfg2YearChar"))->isChecked());
     }
 
     void rememberingOptionsKeepsTheBill() {

@@ -611,7 +611,9 @@ void BillFormFrame::loadCheckBoxsConfig() {
         const QString v = optionValue(optionKey(w->objectName()));
         if (v.isEmpty()) continue;
         const QSignalBlocker block(w);
-        if (auto* c = qobject_cast<QCheckBox*>(w)) c->setChecked(v == QLatin1String("1"));
+        // An option ticked by design is unticked only by "0", any other only ticked by "1".
+        if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setChecked(optionDefaults_.value(w).toBool() ? v != QLatin1String("0") : v == QLatin1String("1"));
         else if (auto* c = qobject_cast<QComboBox*>(w)) {
             const int i = c->findText(v);
             if (i >= 0) c->setCurrentIndex(i);
