@@ -289,6 +289,18 @@ private slots:
         QVERIFY(f.w->btPrintAndSaveClick());
         QCOMPARE(f.rows(), 2);
         QCOMPARE(f.w->billId, -1);
+        // A reopened used bill prints, but is neither saved over nor turned into a copy.
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT max(\"流水号\") FROM DataCheckReceipt")) && q.next());
+        const int id = q.value(0).toInt();
+        f.w->BrowseOldCheck(QString(), QString::number(id));
+        QVERIFY(f.w->isHistory);
+        f.sink.clear();
+        QVERIFY(!f.w->btPrintAndSaveClick());
+        QCOMPARE(f.sink.last(), QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！"));
+        QCOMPARE(f.w->billId, id);
+        QVERIFY(f.w->isHistory);
+        QCOMPARE(f.rows(), 2);
     }
 
     void switchingTemplatesReplacesControls() {

@@ -692,20 +692,25 @@ void BillFormFrame::btNewClick() {
     button(QStringLiteral("btSaveAs"))->setEnabled(false);
 }
 
-void BillFormFrame::btSaveCheckClick() {
+void BillFormFrame::btSaveCheckClick() { saveCheck(); }
+
+bool BillFormFrame::saveCheck() {
     if (!savePreCheck()) {
         button(QStringLiteral("btSaveAs"))->setEnabled(true);
-        return;
+        return false;
     }
     if (isHistory) {
         sink().inform(historySaveRefusedMessage(), kHint);
-    } else if (isSaved) {
-        sink().inform(QStringLiteral("没有改动,无需保存~"), kHint);
-    } else {
-        save();
-        button(QStringLiteral("btSaveAs"))->setEnabled(true);
-        showSaveMessage = true;
+        return false;
     }
+    if (isSaved) {
+        sink().inform(QStringLiteral("没有改动,无需保存~"), kHint);
+        return billId > 0;
+    }
+    const bool ok = save();
+    button(QStringLiteral("btSaveAs"))->setEnabled(true);
+    showSaveMessage = true;
+    return ok;
 }
 
 bool BillFormFrame::save() {
@@ -903,14 +908,7 @@ bool BillFormFrame::btPrintAndSaveClick() {
     // Each step only after the one before it worked: no save of a bill that
     // did not print, no copy of a bill that did not save.
     bool ok = btPrint1Click();
-    if (ok) {
-        if (isHistory) {
-            // A reopened used bill is already stored; the copy below makes the next one.
-            ok = true;
-        } else {
-            ok = save();
-        }
-    }
+    if (ok) ok = saveCheck();
     if (ok) {
         setItemText(QStringLiteral("zdPJBH"), QString());
         btSaveAsClick();

@@ -208,6 +208,8 @@ private:
     void restorePlacement();
     QString placementSection() const;
     bool runPrint(int copies);
+    // "保存": true when the bill is stored afterwards (saved now or unchanged since).
+    bool saveCheck();
     void pickParty(bool ownSide);
     void updateCaptionForTemplate();
 
