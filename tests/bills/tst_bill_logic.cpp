@@ -21,6 +21,8 @@ private slots:
         QTest::newRow("zero quantity") << "0" << "12.5" << true << "0";
         QTest::newRow("empty price") << "3" << "" << true << "0";
         QTest::newRow("decimal noise") << "3" << "0.1" << true << "0.3";
+        QTest::newRow("noise in large amounts") << "3" << "12345678.9" << true << "37037036.7";
+        QTest::newRow("large price kept") << "1" << "123456789.123" << true << "123456789.123";
         QTest::newRow("full-width digit refused") << "２" << "1" << false << "";
         QTest::newRow("letters refused") << "2" << "1a" << false << "";
         QTest::newRow("several points refused") << "1.2.3" << "4" << false << "";

@@ -1,11 +1,17 @@
 #include "bills/receipts/receipt_logic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bills::receipts {
 
 QString plainDecimalText(double value) {
-    QString s = QString::number(value, 'f', 10);
+    // Fifteen significant digits, as a double holds: 123456789.123 stays that,
+    // not 123456789.1229999959.
+    int decimals = 10;
+    if (value != 0 && std::isfinite(value))
+        decimals = std::clamp(14 - int(std::floor(std::log10(std::fabs(value)))), 0, 20);
+    QString s = QString::number(value, 'f', decimals);
     if (s.contains(u'.')) {
         while (s.endsWith(u'0')) s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
