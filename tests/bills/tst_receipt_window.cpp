@@ -454,6 +454,25 @@ private slots:
         QVERIFY(!input->isVisible());
     }
 
+    void storeCustomerLeavesThePlaceholderOut() {
+        Fixture f;
+        QVERIFY(f.open());
+        bills::ui::BillContext ctx = f.env->context();
+        std::vector<contacts::TPerson> edited;
+        ctx.editPersonFromBill = [&edited](QWidget*, const contacts::TPerson& p) { edited.push_back(p); };
+        TfmCheckReceipts w(ctx);
+        QVERIFY(w.FormCreate());
+        auto* customer = qobject_cast<QComboBox*>(w.item(QStringLiteral("zdGKMC")));
+        for (const QString& shown : {QStringLiteral("单击我或红圈选择收款人...:)"), QStringLiteral("Acme")}) {
+            customer->setEditText(shown);
+            w.button(QStringLiteral("btSaveSKR"))->click();
+        }
+        QCOMPARE(int(edited.size()), 2);
+        QCOMPARE(edited[0].Name, QString());
+        QCOMPARE(edited[1].Name, QStringLiteral("Acme"));
+        QCOMPARE(edited[1].Group, QStringLiteral("往来单位"));
+    }
+
     void checkItemsFromTemplateTitles() {
         Fixture f;
         QVERIFY(f.open());

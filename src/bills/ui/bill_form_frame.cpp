@@ -989,7 +989,8 @@ void BillFormFrame::btSaveSKRClick() {
     if (!ctx_.editPersonFromBill) return;
     contacts::TPerson p;
     QString name = counterPartyName();
-    if (name == printing::kReceiverPlaceholder) name.clear();
+    // The pick placeholders (the receipt's payee, the slip's receiver) are no name.
+    if (name == printing::kReceiverPlaceholder || name == QStringLiteral("单击我或红圈选择收款人...:)")) name.clear();
     p.Name = name;
     p.Group = contacts::kOtherUnit;
     p.UnitType = contacts::kOtherUnit;
