@@ -93,6 +93,10 @@ private slots:
         QVERIFY(tabs->height() > 10);
         QVERIFY(f.w->itemVisible(QStringLiteral("zdSFNR1")));
         QVERIFY(!f.w->itemText(QStringLiteral("zdCodeAuto")).isEmpty());
+        for (const auto& [label, caption] : std::vector<std::pair<QString, QString>>{
+                 {QStringLiteral("lbHuoHao"), QStringLiteral("货号")}, {QStringLiteral("lbGoodName"), QStringLiteral("品名")},
+                 {QStringLiteral("lbAmount"), QStringLiteral("数量")}, {QStringLiteral("lbJE"), QStringLiteral("金额")}})
+            QCOMPARE(f.w->itemText(label), caption);
     }
 
     void linesMakeAmountsTotalBoxesAndWords() {

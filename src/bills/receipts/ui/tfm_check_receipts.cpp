@@ -200,6 +200,9 @@ QString TfmCheckReceipts::optionKey(const QString& controlName) const {
 }
 
 void TfmCheckReceipts::wireItems() {
+    // Column headings carry their caption, not only a hint.
+    for (const char* nm : {"lbHuoHao", "lbGoodName", "lbUnit", "lbAmount", "lbGuiGe", "lbPrice", "lbJE"})
+        if (auto* l = qobject_cast<QLabel*>(item(QLatin1String(nm)))) l->setText(l->toolTip());
     for (int i = 1; i <= 5; ++i) {
         const int line = i;
         connect(edit(QStringLiteral("zdSL") + n(i)), &QLineEdit::textEdited, this,
