@@ -60,7 +60,7 @@ protected:
         p.drawEllipse(rect().adjusted(2, 2, -2, -2));
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        const QRect inner = rect().adjusted(5, 5, -5, -5);
+        const QRect inner = rect().adjusted(6, 6, -6, -6);  // more than 5 pixels inside
         const bool h = inner.contains(e->position().toPoint());
         if (h != hatched_) {
             hatched_ = h;
