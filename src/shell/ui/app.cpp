@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <cstdio>
@@ -43,6 +44,8 @@ int runApplication(QApplication& app) {
     Tfm_Main main(runPath);
     trace.step("main window");
     // Shown before the receipt window is built, so the window is there at once.
+    // Sized to the screen too, for desktops without a window manager that maximizes.
+    if (const QScreen* screen = main.screen()) main.resize(screen->availableGeometry().size());
     main.showMaximized();
     app.processEvents();
     trace.step("first paint");
