@@ -197,7 +197,7 @@ void BillFormFrame::buildFrame() {
         c->setObjectName(QStringLiteral("DEFCHECK%1").arg(i));
         c->hide();
     }
-    for (const ItemSpec& spec : itemSpecs()) createItem(spec);
+    for (const ItemDecl& decl : itemDecls()) createItem(decl);
 
     shpHKR_ = new PickZone(panelImgBg_);
     shpHKR_->setObjectName(QStringLiteral("shpHKR"));
@@ -216,9 +216,9 @@ void BillFormFrame::buildFrame() {
     outer_->addStretch(0);
 }
 
-QWidget* BillFormFrame::createItem(const ItemSpec& spec) {
+QWidget* BillFormFrame::createItem(const ItemDecl& decl) {
     QWidget* w = nullptr;
-    switch (spec.kind) {
+    switch (decl.kind) {
         case ItemKind::Edit: {
             auto* e = new QLineEdit(panelImgBg_);
             e->setFrame(false);
@@ -256,8 +256,8 @@ QWidget* BillFormFrame::createItem(const ItemSpec& spec) {
             w = new QLabel(panelImgBg_);
             break;
     }
-    w->setObjectName(spec.name);
-    if (!spec.hint.isEmpty()) w->setToolTip(spec.hint);
+    w->setObjectName(decl.name);
+    if (!decl.hint.isEmpty()) w->setToolTip(decl.hint);
     w->hide();
     return w;
 }
@@ -269,7 +269,7 @@ void BillFormFrame::ensureKindItems() {
         if (item(k.name)) continue;
         const QString t = k.type.toUpper();
         if (t == QLatin1String("LINE") || t == QLatin1String("IMAGE") || t == QLatin1String("SHAPE")) continue;
-        ItemSpec s{k.name, t == QLatin1String("CHECKBOX") ? ItemKind::Check
+        ItemDecl s{k.name, t == QLatin1String("CHECKBOX") ? ItemKind::Check
                            : t == QLatin1String("LABEL")  ? ItemKind::Label
                                                           : ItemKind::Edit,
                    k.label};

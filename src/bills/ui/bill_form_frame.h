@@ -40,7 +40,7 @@ class BillFormFrame : public QWidget {
 
 public:
     enum class ItemKind { Edit, Combo, Memo, Label, Check, Line, Picture };
-    struct ItemSpec {
+    struct ItemDecl {
         QString name;
         ItemKind kind = ItemKind::Edit;
         QString hint;
@@ -137,7 +137,7 @@ signals:
 
 protected:
     // --- what members declare and decide
-    virtual std::vector<ItemSpec> itemSpecs() const = 0;
+    virtual std::vector<ItemDecl> itemDecls() const = 0;
     // Fills the option bar; each option control's objectName is its option name.
     virtual void buildOptions(QHBoxLayout* bar) = 0;
     // The option controls, remembered by "【记住选项】".
@@ -200,7 +200,7 @@ protected:
 
 private:
     QToolButton* addButton(const QString& name, const QString& caption, void (BillFormFrame::*fn)());
-    QWidget* createItem(const ItemSpec& spec);
+    QWidget* createItem(const ItemDecl& decl);
     void ensureKindItems();
     void applyToolbarPosition(bool bottom);
     bool FormCloseQuery();

@@ -65,8 +65,8 @@ TfmCheckKDD::TfmCheckKDD(bills::ui::BillContext context, QWidget* parent)
 
 // ---------------------------------------------------------------- controls
 
-std::vector<BillFormFrame::ItemSpec> TfmCheckKDD::itemSpecs() const {
-    std::vector<ItemSpec> s;
+std::vector<BillFormFrame::ItemDecl> TfmCheckKDD::itemDecls() const {
+    std::vector<ItemDecl> s;
     auto add = [&s](const char* name, ItemKind k, const char* hint = "") {
         s.push_back({QLatin1String(name), k, QString::fromUtf8(hint)});
     };

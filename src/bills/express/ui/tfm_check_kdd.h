@@ -57,7 +57,7 @@ class TfmCheckKDD : public bills::ui::BillFormFrame {
     void fillDateItems() override;
 
   protected:
-    std::vector<ItemSpec> itemSpecs() const override;
+    std::vector<ItemDecl> itemDecls() const override;
     void buildOptions(QHBoxLayout* bar) override;
     void clearBillValues() override;
     void writeColumns(BillRow& row) override;

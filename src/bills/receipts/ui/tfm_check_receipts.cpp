@@ -53,8 +53,8 @@ TfmCheckReceipts::TfmCheckReceipts(bills::ui::BillContext context, QWidget* pare
 
 TfmCheckReceipts::~TfmCheckReceipts() = default;
 
-std::vector<BillFormFrame::ItemSpec> TfmCheckReceipts::itemSpecs() const {
-    std::vector<ItemSpec> s;
+std::vector<BillFormFrame::ItemDecl> TfmCheckReceipts::itemDecls() const {
+    std::vector<ItemDecl> s;
     auto add = [&s](const QString& name, ItemKind k = ItemKind::Edit, const QString& hint = QString()) {
         s.push_back({name, k, hint});
     };

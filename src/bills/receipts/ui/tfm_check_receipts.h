@@ -61,7 +61,7 @@ public:
     QComboBox* optionList(const QString& name) const;
 
 protected:
-    std::vector<ItemSpec> itemSpecs() const override;
+    std::vector<ItemDecl> itemDecls() const override;
     void buildOptions(QHBoxLayout* bar) override;
     QString optionKey(const QString& controlName) const override;
     void clearBillValues() override;
