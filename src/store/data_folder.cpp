@@ -22,10 +22,20 @@ QString DataFolder::resolve(const QString& commandLineDir) {
     const QString env = qEnvironmentVariable("BILLPRINT_HOME");
     if (!env.isEmpty()) return withSlash(env);
     const QString exeDir = QCoreApplication::applicationDirPath();
-    if (!exeDir.isEmpty() && QFileInfo(exeDir).isWritable()) return withSlash(exeDir);
+    if (isPortableFolder(exeDir)) return withSlash(exeDir);
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
     return withSlash(base + QStringLiteral("/billprint"));
+}
+
+bool DataFolder::isPortableFolder(const QString& exeDir) {
+    if (exeDir.isEmpty() || !QFileInfo(exeDir).isWritable()) return false;
+    // An installed program (root can write /usr/local/bin too) keeps its data
+    // with the user, never beside the system's programs.
+    const QString clean = QDir::cleanPath(QDir(exeDir).absolutePath()) + u'/';
+    for (const char* system : {"/usr/", "/bin/", "/sbin/", "/opt/", "/snap/"})
+        if (clean.startsWith(QLatin1String(system))) return false;
+    return true;
 }
 
 void DataFolder::setRunPath(const QString& path) { g_runPath = withSlash(path); }

@@ -12,6 +12,9 @@ namespace store {
 class DataFolder {
 public:
     static QString resolve(const QString& commandLineDir = QString());
+    // A writable folder outside the system's program folders: data lives beside
+    // the executable there.
+    static bool isPortableFolder(const QString& exeDir);
 
     static void setRunPath(const QString& path);
     static QString runPath();

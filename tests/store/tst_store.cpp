@@ -103,6 +103,14 @@ private slots:
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    void portableOnlyOutsideSystemFolders() {
+        QTemporaryDir dir;
+        QVERIFY(store::DataFolder::isPortableFolder(dir.path()));
+        QVERIFY(!store::DataFolder::isPortableFolder(QStringLiteral("/usr/local/bin")));
+        QVERIFY(!store::DataFolder::isPortableFolder(QStringLiteral("/usr/bin")));
+        QVERIFY(!store::DataFolder::isPortableFolder(QString()));
+    }
+
     void plainFileNames_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
