@@ -3,24 +3,14 @@
 #include <QSqlQuery>
 
 #include "store/database.h"
+#include "store/sql.h"
 
 namespace contacts {
 
 namespace {
 
-QStringList texts(QSqlDatabase db, const QString& sql, const QVariantList& binds = {}) {
-    QStringList out;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) return out;
-    for (const QVariant& v : binds) q.addBindValue(v);
-    if (!q.exec()) return out;
-    while (q.next()) out << q.value(0).toString();
-    return out;
-}
-
 QString firstText(QSqlDatabase db, const QString& sql, const QVariantList& binds) {
-    const QStringList l = texts(db, sql, binds);
+    const QStringList l = store::queryTexts(db, sql, binds);
     return l.isEmpty() ? QString() : l.first();
 }
 
@@ -46,7 +36,7 @@ QStringList Lookups::loadDMListByName(const QString& name, const QString& idList
     for (int id : ids) binds << id;
     const QString marks = QStringList(ids.size(), QStringLiteral("?")).join(u',');
     // One row per entry; an entry of several templates sorts by the highest.
-    return texts(db_.db(),
+    return store::queryTexts(db_.db(),
                  QStringLiteral("SELECT DMValue FROM DMTable WHERE DMName = ? AND CheckTypeID IN (") +
                      marks +
                      QStringLiteral(") AND DMValue IS NOT NULL GROUP BY DMValue "
@@ -55,7 +45,7 @@ QStringList Lookups::loadDMListByName(const QString& name, const QString& idList
 }
 
 QStringList Lookups::loadMoneyTypeList() const {
-    return texts(db_.db(), QStringLiteral("SELECT DISTINCT \"币种\" FROM coins"));
+    return store::queryTexts(db_.db(), QStringLiteral("SELECT DISTINCT \"币种\" FROM coins"));
 }
 
 QString Lookups::getMoneyCodeByName(const QString& name) const {
@@ -69,7 +59,7 @@ QString Lookups::getMoneyNameByCode(const QString& code) const {
 }
 
 QStringList Lookups::loadProvinces() const {
-    return texts(db_.db(),
+    return store::queryTexts(db_.db(),
                  QStringLiteral("SELECT DISTINCT \"一级代码\" FROM DMTable2 WHERE \"类型\" = ? "
                                 "AND \"一级代码\" IS NOT NULL ORDER BY \"一级代码\""),
                  {kProvinceKind});
@@ -78,7 +68,7 @@ QStringList Lookups::loadProvinces() const {
 QStringList Lookups::loadCitysByProvince(const QString& province) const {
     const QString p = province.trimmed();
     if (p.isEmpty()) return {};
-    return texts(db_.db(),
+    return store::queryTexts(db_.db(),
                  QStringLiteral("SELECT DISTINCT \"二级代码\" FROM DMTable2 WHERE trim(\"一级代码\") = ? "
                                 "AND \"类型\" = ? AND \"二级代码\" IS NOT NULL ORDER BY \"二级代码\""),
                  {p, kProvinceKind});

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include "store/database.h"
+#include "store/sql.h"
 #include "store/schema.h"
 
 namespace contacts {
@@ -15,16 +16,6 @@ const QString kTable = QStringLiteral("CKPersonalInfoTable");
 
 QString col(const char* utf8) { return store::quoteIdentifier(QString::fromUtf8(utf8)); }
 
-QStringList distinctTexts(QSqlDatabase db, const QString& sql, const QVariantList& binds = {}) {
-    QStringList out;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) return out;
-    for (const QVariant& v : binds) q.addBindValue(v);
-    if (!q.exec()) return out;
-    while (q.next()) out << q.value(0).toString();
-    return out;
-}
 
 }  // namespace
 
@@ -157,23 +148,23 @@ std::optional<TPerson> PersonStore::findBillParty(const TPerson& party) const {
 
 QStringList PersonStore::loadCompanyList(const QString& kind) const {
     if (kind.isEmpty())
-        return distinctTexts(db_.db(), QStringLiteral("SELECT DISTINCT \"全称\" FROM CKPersonalInfoTable "
+        return store::queryTexts(db_.db(), QStringLiteral("SELECT DISTINCT \"全称\" FROM CKPersonalInfoTable "
                                                       "WHERE \"全称\" IS NOT NULL ORDER BY \"全称\""));
-    return distinctTexts(db_.db(),
+    return store::queryTexts(db_.db(),
                          QStringLiteral("SELECT DISTINCT \"全称\" FROM CKPersonalInfoTable "
                                         "WHERE \"全称\" IS NOT NULL AND \"单位类型\" = ? ORDER BY \"全称\""),
                          {kind});
 }
 
 QStringList PersonStore::loadPersonTableGroupList() const {
-    return distinctTexts(db_.db(),
+    return store::queryTexts(db_.db(),
                          QStringLiteral("SELECT DISTINCT \"分组\" FROM CKPersonalInfoTable "
                                         "WHERE trim(\"分组\") <> '' AND \"分组\" <> ? ORDER BY \"分组\""),
                          {kDefaultDrawerGroup});
 }
 
 QStringList PersonStore::loadPersonTableProvinceList() const {
-    return distinctTexts(db_.db(), QStringLiteral("SELECT DISTINCT \"省\" FROM CKPersonalInfoTable "
+    return store::queryTexts(db_.db(), QStringLiteral("SELECT DISTINCT \"省\" FROM CKPersonalInfoTable "
                                                   "WHERE trim(\"省\") <> '' ORDER BY \"省\""));
 }
 
