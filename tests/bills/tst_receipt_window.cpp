@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "bills/bill_window_fixture.h"
 #include "bills/receipts/ui/tfm_check_receipts.h"
 #include "bills/ui/bill_environment.h"
 #include "contacts/lookups.h"
@@ -26,28 +27,8 @@ using bills::receipts::ui::TfmCheckReceipts;
 namespace {
 
 // A receipt window on a fresh data folder, printing into a PDF file.
-struct Fixture {
-    testsupport::DataFolderFixture folder;
-    store::Database db;
-    std::unique_ptr<store::Settings> settings;
-    platform::RecordingMessageSink sink;
-    std::unique_ptr<contacts::Lookups> lookups;
-    std::unique_ptr<bills::ui::BillEnvironment> env;
-    std::unique_ptr<TfmCheckReceipts> w;
-    QString pdf;
-
-    bool open() {
-        if (!folder.ok() || !db.open(folder.path() + QStringLiteral("Data/EPData.ini"))) return false;
-        settings = std::make_unique<store::Settings>(db, folder.path());
-        lookups = std::make_unique<contacts::Lookups>(db);
-        pdf = folder.path() + QStringLiteral("out.pdf");
-        env = std::make_unique<bills::ui::BillEnvironment>(db, *settings, sink, *lookups,
-                                                           std::make_unique<printing::PdfTarget>(pdf));
-        w = std::make_unique<TfmCheckReceipts>(env->context());
-        if (!w->FormCreate()) return false;
-        w->show();
-        return true;
-    }
+struct Fixture : testsupport::BillWindowFixture<TfmCheckReceipts> {
+    bool open() { return openServices() && openWindow(); }
     QLineEdit* edit(const QString& name) { return qobject_cast<QLineEdit*>(w->item(name)); }
     // Types into a field and leaves it, as a clerk does.
     void type(const QString& name, const QString& text) {
@@ -66,12 +47,7 @@ struct Fixture {
         QTest::keyClick(e, Qt::Key_Tab);
         if (le) emit le->editingFinished();
     }
-    int rows() {
-        QSqlQuery q(db.db());
-        q.exec(QStringLiteral("SELECT count(*) FROM DataCheckReceipt"));
-        q.next();
-        return q.value(0).toInt();
-    }
+    int rows() { return countRows(QStringLiteral("DataCheckReceipt")); }
 };
 
 }  // namespace

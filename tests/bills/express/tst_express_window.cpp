@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "bills/bill_window_fixture.h"
 #include "bills/express/express_logic.h"
 #include "bills/express/ui/tfm_check_kdd.h"
 #include "bills/ui/bill_environment.h"
@@ -49,27 +50,13 @@ contacts::TPerson receiverContact() {
 
 // An express slip window on a fresh data folder, printing into a PDF file,
 // with an address book picker that hands out what the test put in.
-struct Fixture {
-    testsupport::DataFolderFixture folder;
-    store::Database db;
-    std::unique_ptr<store::Settings> settings;
-    platform::RecordingMessageSink sink;
-    std::unique_ptr<contacts::Lookups> lookups;
-    std::unique_ptr<bills::ui::BillEnvironment> env;
-    std::unique_ptr<TfmCheckKDD> w;
-    QString pdf;
+struct Fixture : testsupport::BillWindowFixture<TfmCheckKDD> {
     std::optional<contacts::TPerson> picked;
     QStringList pickCalls;  // unit type + "|" + title
     std::vector<contacts::TPerson> edited;
 
     bool open() {
-        if (!folder.ok() || !db.open(folder.path() + QStringLiteral("Data/EPData.ini")))
-            return false;
-        settings = std::make_unique<store::Settings>(db, folder.path());
-        lookups = std::make_unique<contacts::Lookups>(db);
-        pdf = folder.path() + QStringLiteral("out.pdf");
-        env = std::make_unique<bills::ui::BillEnvironment>(
-            db, *settings, sink, *lookups, std::make_unique<printing::PdfTarget>(pdf));
+        if (!openServices()) return false;
         env->context().fetchOnePerson = [this](QWidget*, const QString& unitType,
                                                const QString& title) {
             pickCalls << unitType + u'|' + title;
@@ -78,9 +65,7 @@ struct Fixture {
         env->context().editPersonFromBill = [this](QWidget*, const contacts::TPerson& p) {
             edited.push_back(p);
         };
-        w = std::make_unique<TfmCheckKDD>(env->context());
-        if (!w->FormCreate()) return false;
-        w->show();
+        if (!openWindow()) return false;
         w->activateWindow();
         return QTest::qWaitForWindowActive(w.get());
     }
@@ -98,12 +83,7 @@ struct Fixture {
         e->insert(value);
         w->cbFirstTypeName()->setFocus();
     }
-    int rows() {
-        QSqlQuery q(db.db());
-        q.exec(QStringLiteral("SELECT count(*) FROM DataKDDTable"));
-        q.next();
-        return q.value(0).toInt();
-    }
+    int rows() { return countRows(QStringLiteral("DataKDDTable")); }
     QSqlRecord row(int id) {
         QSqlQuery q(db.db());
         q.prepare(QStringLiteral("SELECT * FROM DataKDDTable WHERE \"流水号\" = ?"));
