@@ -120,6 +120,8 @@ QString PersonQuery::clickNode(const QStringList& path) {
     const QString top = path.first();
     const QString joined = path.join(u'\\');
     if (path.size() == 1) {
+        // A heading only clears the filters; the list and tab stay as they are.
+        if (top == kRegionHeading || top == kGroupHeading) return {};
         if (top == kOwnUnit || top == kOtherUnit) unitType = top;
         else if (top == kDefaultDrawerGroup) group = kDefaultDrawerGroup;
         return joined;

@@ -51,7 +51,8 @@ public:
     void sortBy(const QString& column);
 
     // A click on a tree node given by the texts from its top node down.
-    // Sets the filters and returns the path ("a\b") shown on the tab.
+    // Sets the filters and returns the path ("a\b") shown on the tab; empty
+    // for the two headings, which only clear the filters.
     QString clickNode(const QStringList& path);
 
 private:

@@ -146,7 +146,7 @@ private slots:
                                 << "【[按地区分组]\\广东】";
         QTest::newRow("group") << QStringList{"[按其他分组]", "VIP"} << QStringList{"丙公司", "甲公司"}
                                << "【[按其他分组]\\VIP】";
-        QTest::newRow("group heading itself") << QStringList{"[按其他分组]"} << all << "【[按其他分组]】";
+        QTest::newRow("group heading itself") << QStringList{"[按其他分组]"} << all << "【全部分组】";
     }
     void treeFilters() {
         QFETCH(QStringList, path);
@@ -164,6 +164,22 @@ private slots:
         QCOMPARE(listed(w), names);
         QCOMPARE(w.tab()->tabText(0), tab);
         QCOMPARE(w.statusText(0), QStringLiteral("选中[0/%1]条").arg(names.size()));
+    }
+
+    void headingClickKeepsTheList_data() {
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("region") << "[按地区分组]";
+        QTest::newRow("other groups") << "[按其他分组]";
+    }
+    void headingClickKeepsTheList() {
+        QFETCH(QString, heading);
+        sample();
+        contacts::Tfm_PersonManage w(services);
+        w.show();
+        w.treeNodeClick(node(w.tree(), {"我方单位"}));
+        w.treeNodeClick(node(w.tree(), {heading}));
+        QCOMPARE(listed(w), QStringList{"甲公司"});
+        QCOMPARE(w.tab()->tabText(0), QStringLiteral("【我方单位】"));
     }
 
     void searchModes() {
@@ -298,6 +314,12 @@ private slots:
         handset->setFocus();
         QTest::keyClick(handset, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), handset);
+        // Any key typed on the unit type moves on to the group.
+        auto* type = e.findChild<QComboBox*>(QStringLiteral("cbAcountType"));
+        auto* group = e.findChild<QComboBox*>(QStringLiteral("edtGroup"));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_A);
+        QCOMPARE(QApplication::focusWidget(), group);
 
         auto* province = e.findChild<QComboBox*>(QStringLiteral("edtProvince"));
         auto* city = e.findChild<QComboBox*>(QStringLiteral("edtCity"));

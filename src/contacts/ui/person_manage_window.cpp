@@ -401,6 +401,7 @@ void Tfm_PersonManage::treeNodeClick(QTreeWidgetItem* node) {
     keyEdit_->clear();
     key1_->clear();
     const QString shown = query_.clickNode(path);
+    if (shown.isEmpty()) return;
     setTabText(QStringLiteral("【") + shown + QStringLiteral("】"));
     keyEdit_->setText(query_.key);
     runSearch();
