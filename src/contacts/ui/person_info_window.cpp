@@ -400,7 +400,9 @@ bool Tfrm_PersonInfo::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (watched == cbAcountType_ && enter) {
+        // Enter or any typed character; Tab and the arrows keep their use.
+        const bool typed = !k->text().isEmpty() && k->text().at(0).isPrint();
+        if (watched == cbAcountType_ && (enter || typed)) {
             edtGroup_->setFocus();
             return true;
         }
