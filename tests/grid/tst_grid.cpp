@@ -263,6 +263,13 @@ private slots:
         sink.clear();
         QCOMPARE(helpers->GridDeleteCurrentList(v.get()), 0);  // empty list: nothing asked
         QVERIFY(sink.messages.empty());
+        // A refused delete says so in the words users know, and keeps every row.
+        QSqlQuery q(db->db());
+        QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON T BEGIN SELECT RAISE(ABORT, 'kept'); END")));
+        auto rest = view(QStringLiteral("DBGrid2"), QStringLiteral("\"城市\" = ?"), {QStringLiteral("广州")});
+        QCOMPARE(helpers->GridDeleteCurrentList(rest.get()), -1);
+        QCOMPARE(sink.last(), QStringLiteral("删除出现异常！"));
+        QCOMPARE(rowsOfT(), 100);
     }
 
     // Headings and cells come from the same shown fields, whatever the grid

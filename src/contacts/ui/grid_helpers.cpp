@@ -161,7 +161,7 @@ int GridHelpers::GridDeleteCurrentList(QTableView* grid) {
         list->refresh();
     }
     if (n < 0) {
-        sink_.error(QStringLiteral("删除出现异常！") + why);
+        sink_.error(QStringLiteral("删除出现异常！"));
         return -1;
     }
     sink_.inform(QString::number(n) + QStringLiteral("条记录删除成功！"));
