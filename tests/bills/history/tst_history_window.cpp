@@ -240,8 +240,9 @@ private slots:
         QCOMPARE(g->selectedRowNumbers(), (QList<int>{2, 3, 4, 5, 6}));
         clickRow(*w, 8, Qt::ControlModifier);
         QCOMPARE(g->selectedRowNumbers(), (QList<int>{2, 3, 4, 5, 6, 8}));
+        // Ctrl-click only adds: a selected row stays selected.
         clickRow(*w, 4, Qt::ControlModifier);
-        QCOMPARE(g->selectedRowNumbers(), (QList<int>{2, 3, 5, 6, 8}));
+        QCOMPARE(g->selectedRowNumbers(), (QList<int>{2, 3, 4, 5, 6, 8}));
         clickRow(*w, 10);
         QCOMPARE(g->selectedRowNumbers(), (QList<int>{10}));
         // Without an anchor Shift selects from the first row.

@@ -35,7 +35,7 @@ void HistoryGrid::clickRow(int row, Qt::KeyboardModifiers modifiers) {
         sm->clearSelection();
         selectRange(anchor_ < 0 ? 0 : anchor_, row);
     } else if (modifiers & Qt::ControlModifier) {
-        sm->select(model()->index(row, 0), QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        sm->select(model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     } else {
         sm->clearSelection();
         selectRange(row, row);

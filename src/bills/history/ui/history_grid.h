@@ -6,8 +6,9 @@ namespace bills::history::ui {
 
 // The result grid of a history window. Selection follows the bill grids
 // of old: a plain click selects only the clicked row and makes it the
-// anchor, Ctrl-click adds or removes one row, Shift-click selects the rows
-// from the anchor (the first row when there is none) to the clicked one.
+// anchor, Ctrl-click adds one row (a selected row stays selected),
+// Shift-click selects the rows from the anchor (the first row when there
+// is none) to the clicked one.
 // While it has the focus the mouse wheel moves the current row by one row
 // per notch.
 class HistoryGrid : public QTableView {
