@@ -83,6 +83,22 @@ private slots:
         QCOMPARE(w.listBoxNames()->count(), 1);
     }
 
+    void dictionaryDeleteAsksFirst() {
+        exec(QStringLiteral("INSERT INTO CKTypeTable(CheckTypeID, TypeName, Visiable) VALUES(8,'收据（空）','启用')"));
+        shell::Tfm_DMConfig w(*db, &sink);
+        w.loadFor(8);
+        w.show();
+        w.ckCommon()->setChecked(false);  // the common names, none of its own entries
+        QCOMPARE(w.grid()->rowCount(), 0);
+        sink.clear();
+        w.btDeleteClick();
+        QCOMPARE(sink.texts(), (QStringList{"确认删除字典项目吗？", "对不起，没有内容可删除！"}));
+        sink.clear();
+        sink.answers = {false};
+        w.btDeleteClick();
+        QCOMPARE(sink.texts(), QStringList{"确认删除字典项目吗？"});
+    }
+
     void currencyWindowKeepsTheName() {
         exec(QStringLiteral("DELETE FROM coins"));
         exec(QStringLiteral("INSERT INTO coins(\"币种\",\"缩写\",\"顺序\") VALUES('人民币','￥',1),('美元','$',2)"));

@@ -251,11 +251,11 @@ void Tfm_DMConfig::btEditClick() {
 }
 
 void Tfm_DMConfig::btDeleteClick() {
+    if (!sink_->askYesNo(QStringLiteral("确认删除字典项目吗？"))) return;
     if (grid_->rowCount() == 0) {
         sink_->inform(QStringLiteral("对不起，没有内容可删除！"));
         return;
     }
-    if (!sink_->askYesNo(QStringLiteral("确认删除字典项目吗？"))) return;
     const int r = std::max(0, grid_->currentRow());
     const int rowId = grid_->item(r, 0)->data(kRowId).toInt();
     if (rowId > 0) {
