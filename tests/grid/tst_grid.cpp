@@ -261,8 +261,11 @@ private slots:
         QCOMPARE(rowsOfT(), 100);
         QCOMPARE(v->model()->rowCount(), 0);
         sink.clear();
-        QCOMPARE(helpers->GridDeleteCurrentList(v.get()), 0);  // empty list: nothing asked
-        QVERIFY(sink.messages.empty());
+        // An empty list is still asked about and reports its nought.
+        QCOMPARE(helpers->GridDeleteCurrentList(v.get()), 0);
+        QCOMPARE(sink.messages.size(), size_t(2));
+        QCOMPARE(sink.messages.front().text, QStringLiteral("此操作将删除当前查询到的所有记录，确定删除吗？"));
+        QCOMPARE(sink.last(), QStringLiteral("0条记录删除成功！"));
         // A refused delete says so in the words users know, and keeps every row.
         QSqlQuery q(db->db());
         QVERIFY(q.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON T BEGIN SELECT RAISE(ABORT, 'kept'); END")));

@@ -149,7 +149,7 @@ int GridHelpers::GridSelectedFetch(QTableView* grid, const QString& field, QStri
 
 int GridHelpers::GridDeleteCurrentList(QTableView* grid) {
     auto* list = grid ? qobject_cast<ListModel*>(grid->model()) : nullptr;
-    if (!list || !list->isOpen() || list->rowCount() == 0) return 0;
+    if (!list || !list->isOpen()) return 0;
     if (!sink_.askYesNo(QStringLiteral("此操作将删除当前查询到的所有记录，确定删除吗？"),
                         QStringLiteral("警告")))
         return 0;
