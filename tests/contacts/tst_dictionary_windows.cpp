@@ -57,6 +57,11 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("字典设置-快递单（测试）(单据号=7)"));
         QCOMPARE(w.listBoxNames()->currentItem()->text(), QStringLiteral("始发站"));
         QCOMPARE(w.grid()->rowCount(), 2);
+        // One click on an entry edits it.
+        QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {},
+                          w.grid()->visualItemRect(w.grid()->item(1, 0)).center());
+        QVERIFY(qobject_cast<QLineEdit*>(w.grid()->viewport()->focusWidget()));
+        w.grid()->setCurrentCell(1, 1);
         w.ckCommon()->setChecked(false);
         QCOMPARE(w.grid()->rowCount(), 1);
 

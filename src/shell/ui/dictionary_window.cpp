@@ -68,8 +68,9 @@ Tfm_DMConfig::Tfm_DMConfig(store::Database& db, platform::MessageSink* sink, QWi
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
+    // A click on an entry starts editing it at once.
+    grid_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     ckCommon_ = new QCheckBox(QStringLiteral("显示公共字典内容"), this);
     ckCommon_->setObjectName(QStringLiteral("ckCommon"));
     ckCommon_->setChecked(true);
