@@ -176,7 +176,8 @@ std::optional<QString> nameByCodePrefix(QSqlDatabase db, const QString& code, QS
     return query.value(0).toString();
 }
 
-QUrl trackingUrl(const QString& site, const QString& templateName, const QString& slipNumber) {
+QUrl trackingUrl(const QString& site, const QString& templateName, const QString& slipNumber,
+                 const QString& productParams) {
     if (site.trimmed().isEmpty()) return {};
     QUrl url(site.trimmed());
     if (!url.isValid() || url.host().isEmpty()) return {};
@@ -189,6 +190,10 @@ QUrl trackingUrl(const QString& site, const QString& templateName, const QString
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("typekey"), encoded(templateName));
     query.addQueryItem(QStringLiteral("kddno"), encoded(slipNumber));
+    for (const QString& pair : productParams.split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(u'=');
+        query.addQueryItem(encoded(eq < 0 ? pair : pair.left(eq)), encoded(eq < 0 ? QString() : pair.mid(eq + 1)));
+    }
     url.setQuery(query);
     url.setFragment(QString());
     return url;

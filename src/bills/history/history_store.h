@@ -61,8 +61,10 @@ private:
 std::optional<QString> nameByCodePrefix(QSqlDatabase db, const QString& code, QString* error = nullptr);
 
 // The vendor site's tracking page for one express slip: site + "/help/kddsearch"
-// with typekey and kddno in the query; invalid when there is no site.
-QUrl trackingUrl(const QString& site, const QString& templateName, const QString& slipNumber);
+// with typekey and kddno in the query, then the product parameters every
+// vendor address carries ("pname=…&ptype=…&ver=…"); invalid when there is no site.
+QUrl trackingUrl(const QString& site, const QString& templateName, const QString& slipNumber,
+                 const QString& productParams = QString());
 
 // The number n written with at least `digits` digits, zeros in front.
 QString padNumber(quint64 n, int digits);

@@ -43,6 +43,7 @@ bills::history::ui::HistoryContext historyContext(Tfm_Main& main, bills::ui::Bil
     h.fetchOnePerson = bill.fetchOnePerson;
     h.askValue = bill.askValue;
     h.vendorSite = [&main] { return main.core().vendorSite(); };
+    h.productParams = [&main] { return main.core().getProductInfoUrlParam(); };
     h.openBillWindow = [&main] { return openBill(main); };
     h.closeAllBillWindows = [&main] { main.mdiArea()->closeAllSubWindows(); };
     h.billWindowAvailable = [&main](const QString& windowName) {

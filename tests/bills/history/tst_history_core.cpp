@@ -346,6 +346,10 @@ private slots:
         QCOMPARE(u.query(QUrl::FullyEncoded),
                  QStringLiteral("typekey=%E9%A1%BA%E4%B8%B0%20A%26B%2BC&kddno=SF%231%3D2%2541"));
         QVERIFY(trackingUrl(QString(), QStringLiteral("a"), QStringLiteral("b")).isEmpty());
+        // Every vendor address carries the product parameters last.
+        const QUrl p = trackingUrl(QStringLiteral("https://vendor.example"), QStringLiteral("t"), QStringLiteral("1"),
+                                   QStringLiteral("pname=QLJY_SJFP&ptype=H1&ver=9.33"));
+        QCOMPARE(p.query(QUrl::FullyEncoded), QStringLiteral("typekey=t&kddno=1&pname=QLJY_SJFP&ptype=H1&ver=9.33"));
     }
 };
 

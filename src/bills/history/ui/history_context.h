@@ -53,6 +53,8 @@ struct HistoryContext {
     // The vendor's web site ("" when none is set) and how a page is opened
     // (empty hook: the desktop's browser).
     std::function<QString()> vendorSite;
+    // The product parameters of every vendor address.
+    std::function<QString()> productParams;
     std::function<bool(const QUrl&)> openUrl;
 
     // The main window's bill windows: the one open now (null: none), closing

@@ -795,7 +795,8 @@ void TfmSearchHistory::nInputRemarkClick() {
 void TfmSearchHistory::nSearchOnlineClick() {
     const int row = currentRow();
     if (row < 0 || !ctx_.vendorSite) return;
-    const QUrl url = trackingUrl(ctx_.vendorSite(), model_->text(row, kTemplateColumn), model_->text(row, kSlipNumber));
+    const QUrl url = trackingUrl(ctx_.vendorSite(), model_->text(row, kTemplateColumn), model_->text(row, kSlipNumber),
+                                 ctx_.productParams ? ctx_.productParams() : QString());
     if (!url.isValid() || url.isEmpty()) return;
     if (ctx_.openUrl) ctx_.openUrl(url);
     else platform::openUrl(url);
