@@ -9,6 +9,8 @@
 // a child process, so its memory does not count) and reused afterwards;
 // BILLPRINT_BENCH_HISTORY_DATA chooses another folder.
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -257,16 +259,6 @@ BENCHMARK(BM_OpenExpressHistory)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ShellOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReceiverContains)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ShellContains)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) ms[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> ms;  // mean per iteration, by benchmark
-};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 // writer. Prints the ratio of the means (target <= 1.5), pages per second
 // and the peak memory of the process (target < 300 MB).
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
 #include <sys/resource.h>
 
 #include <QGuiApplication>
@@ -127,16 +129,6 @@ void BM_BareLoop(benchmark::State& state) {
 BENCHMARK(BM_PrintJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> seconds;
-};
-
 bool prepare(Setup& s) {
     QString why;
     if (!shell::prepareDataFolder(s.dir.filePath(QStringLiteral("data")) + u'/', &why) ||
@@ -185,11 +177,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double bare = 0, job = 0;
-    for (const auto& [name, ms] : reporter.seconds) {
-        if (name.rfind("BM_BareLoop", 0) == 0) bare = ms;
-        if (name.rfind("BM_PrintJob", 0) == 0) job = ms;
-    }
+    const double bare = reporter.of("BM_BareLoop");
+    const double job = reporter.of("BM_PrintJob");
     if (bare > 0 && job > 0)
         std::printf("%d express slips of %d items into one PDF: print job %.0f ms (%.0f pages/s), bare QPainter loop "
                     "%.0f ms, ratio %.2f (target <= 1.5); peak memory %.0f MB (target < 300)\n",

@@ -6,6 +6,8 @@
 // program writes "shown", before it tears down.
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -63,17 +65,6 @@ void BM_StartBillprint(benchmark::State& state) { startProgram(state, QStringLit
 BENCHMARK(BM_StartBare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_StartBillprint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// Keeps the mean time of each benchmark for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,11 +81,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double bare = 0, ours = 0;
-    for (const auto& [name, ms] : reporter.seconds) {
-        if (name.rfind("BM_StartBare", 0) == 0) bare = ms;
-        if (name.rfind("BM_StartBillprint", 0) == 0) ours = ms;
-    }
+    const double bare = reporter.of("BM_StartBare");
+    const double ours = reporter.of("BM_StartBillprint");
     if (bare > 0 && ours > 0)
         std::printf("start-up until the main window is shown: billprint %.1f ms, bare Qt window %.1f ms, "
                     "ratio %.2f (target <= 1.5)\n",
