@@ -34,7 +34,7 @@
 #include "bills/history/history_kind.h"
 #include "bills/history/history_list_model.h"
 #include "bills/history/history_query.h"
-#include "bills/history/ui/tfm_search_history.h"
+#include "bills/history/ui/bill_history_window.h"
 #include "contacts/person_store.h"
 #include "platform/message_sink.h"
 #include "shell/bootstrap.h"
@@ -202,7 +202,7 @@ void BM_OpenExpressHistory(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        bills::history::ui::TfmSearch_KDD w(g->ctx);
+        bills::history::ui::ExpressHistoryWindow w(g->ctx);
         w.show();
         QCoreApplication::processEvents();
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
@@ -226,7 +226,7 @@ void BM_ShellOpen(benchmark::State& state) {
 }
 
 void BM_ReceiverContains(benchmark::State& state) {
-    bills::history::ui::TfmSearch_KDD w(g->ctx);
+    bills::history::ui::ExpressHistoryWindow w(g->ctx);
     w.show();
     QLineEdit* receiver = w.partyEdit(0);
     for (auto _ : state) {

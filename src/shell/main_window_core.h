@@ -37,7 +37,7 @@ struct SysOptions {
 
 // The main window's logic and state without a widget: options, cache
 // reset, table counts, the texts it shows, the vendor pages, the registry.
-// Tfm_Main owns one and hands it (through itself) to the windows it opens.
+// MainWindow owns one and hands it (through itself) to the windows it opens.
 class MainWindowCore {
 public:
     MainWindowCore(store::Database& db, store::Settings& settings, platform::MessageSink& sink);

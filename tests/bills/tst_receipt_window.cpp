@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "bills/bill_window_fixture.h"
-#include "bills/receipts/ui/tfm_check_receipts.h"
+#include "bills/receipts/ui/receipt_window.h"
 #include "bills/ui/bill_environment.h"
 #include "contacts/lookups.h"
 #include "platform/message_sink.h"
@@ -19,15 +19,16 @@
 #include "store/settings.h"
 #include "support/data_folder_fixture.h"
 #include "support/pdf_words.h"
+#include "support/printed_positions.h"
 #include "templates/catalog.h"
 #include "templates/layout_cache.h"
 
-using bills::receipts::ui::TfmCheckReceipts;
+using bills::receipts::ui::ReceiptWindow;
 
 namespace {
 
 // A receipt window on a fresh data folder, printing into a PDF file.
-struct Fixture : testsupport::BillWindowFixture<TfmCheckReceipts> {
+struct Fixture : testsupport::BillWindowFixture<ReceiptWindow> {
     bool open() { return openServices() && openWindow(); }
     QLineEdit* edit(const QString& name) { return qobject_cast<QLineEdit*>(w->item(name)); }
     // Types into a field and leaves it, as a clerk does.
@@ -238,23 +239,10 @@ private slots:
         QVERIFY(f.w->btPrint1Click());
         const auto pdf = testsupport::readPdfWords(f.pdf);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
-        templates::Catalog& cat = f.env->catalog();
-        const auto info = cat.loadTemplate(f.w->currentTypeId);
-        QVERIFY(info);
-        for (const auto& [itemName, text] :
-             std::vector<std::pair<QString, QString>>{{QStringLiteral("ZDSFNR1"), QStringLiteral("Paper")},
-                                                      {QStringLiteral("ZDPJBH"), QStringLiteral("00012345")}}) {
-            const auto it = cat.loadTemplateItem(f.w->currentTypeId, itemName);
-            QVERIFY(it);
-            const auto words = pdf.find(text);
-            QVERIFY2(!words.empty(), qPrintable(text + QStringLiteral(" not printed: ") + pdf.pageText(0)));
-            if (it->align == QLatin1String("0") || it->align.isEmpty()) {
-                QVERIFY2(qAbs(words[0].box.left() - (it->x + info->xMove) / 10.0) <= 0.3,
-                         qPrintable(QStringLiteral("%1 left %2").arg(text).arg(words[0].box.left())));
-            }
-            QVERIFY2(qAbs(words[0].box.top() - (it->y + info->yMove) / 10.0) <= 1.0,
-                     qPrintable(QStringLiteral("%1 top %2").arg(text).arg(words[0].box.top())));
-        }
+        const QString misplaced = testsupport::checkPrintedPositions(
+            pdf, f.env->catalog(), f.w->currentTypeId,
+            {{QStringLiteral("ZDSFNR1"), QStringLiteral("Paper")}, {QStringLiteral("ZDPJBH"), QStringLiteral("00012345")}});
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         // A hidden item prints nothing even when it holds text.
         f.w->item(QStringLiteral("zdPJBH"))->hide();
         QVERIFY(f.w->btPrint1Click());
@@ -440,7 +428,7 @@ private slots:
         bills::ui::BillContext ctx = f.env->context();
         std::vector<contacts::TPerson> edited;
         ctx.editPersonFromBill = [&edited](QWidget*, const contacts::TPerson& p) { edited.push_back(p); };
-        TfmCheckReceipts w(ctx);
+        ReceiptWindow w(ctx);
         QVERIFY(w.FormCreate());
         auto* customer = qobject_cast<QComboBox*>(w.item(QStringLiteral("zdGKMC")));
         for (const QString& shown : {QStringLiteral("单击我或红圈选择收款人...:)"), QStringLiteral("Acme")}) {

@@ -17,8 +17,8 @@
 #include "contacts/person_store.h"
 #include "contacts/ui/address_book.h"
 #include "contacts/ui/grid_helpers.h"
-#include "contacts/ui/person_info_window.h"
-#include "contacts/ui/person_manage_window.h"
+#include "contacts/ui/contact_editor.h"
+#include "contacts/ui/address_book_window.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
 #include "store/data_folder.h"
@@ -35,7 +35,7 @@ void whenModal(std::function<void(QWidget*)> f) {
     QTimer::singleShot(0, [f] { f(QApplication::activeModalWidget()); });
 }
 
-QStringList listed(contacts::Tfm_PersonManage& w) {
+QStringList listed(contacts::AddressBookWindow& w) {
     QStringList names;
     auto* m = w.model();
     while (m->canFetchMore()) m->fetchMore();
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QString, tab);
         sample();
-        contacts::Tfm_PersonManage w(services);
+        contacts::AddressBookWindow w(services);
         w.show();
         // The headings list the distinct provinces and groups (not the drawer).
         QCOMPARE(node(w.tree(), {"[按其他分组]"})->childCount(), 1);
@@ -174,7 +174,7 @@ private slots:
     void headingClickKeepsTheList() {
         QFETCH(QString, heading);
         sample();
-        contacts::Tfm_PersonManage w(services);
+        contacts::AddressBookWindow w(services);
         w.show();
         w.treeNodeClick(node(w.tree(), {"我方单位"}));
         w.treeNodeClick(node(w.tree(), {heading}));
@@ -184,7 +184,7 @@ private slots:
 
     void searchModes() {
         sample();
-        contacts::Tfm_PersonManage w(services);
+        contacts::AddressBookWindow w(services);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("单位及客户资料管理(6)"));
         QCOMPARE(w.statusText(1), QStringLiteral("系统共有[6]条."));
@@ -235,7 +235,7 @@ private slots:
         QString caption;
         bool pick = false;
         whenModal([&](QWidget* m) {
-            auto* w = qobject_cast<contacts::Tfm_PersonManage*>(m);
+            auto* w = qobject_cast<contacts::AddressBookWindow*>(m);
             if (!w) return;
             pick = w->pickMode();
             caption = w->windowTitle();
@@ -262,7 +262,7 @@ private slots:
     // The editor shows the new id after the first save, so a second save
     // updates; "多头单位(&C)" makes a copy on purpose.
     void editorSaves() {
-        contacts::Tfrm_PersonInfo e(services);
+        contacts::ContactEditor e(services);
         e.show();
         auto* name = e.findChild<QLineEdit*>(QStringLiteral("edtName"));
         auto* acct = e.findChild<QLineEdit*>(QStringLiteral("edtBankAcct"));
@@ -303,7 +303,7 @@ private slots:
 
     void editorKeysAndTown() {
         QSqlQuery(db->db()).exec(QStringLiteral("INSERT INTO DMTable2 VALUES('省市','广东','深圳'),('省市','广东','广州')"));
-        contacts::Tfrm_PersonInfo e(services);
+        contacts::ContactEditor e(services);
         e.show();
         QApplication::setActiveWindow(&e);
         auto* name = e.findChild<QLineEdit*>(QStringLiteral("edtName"));
@@ -353,7 +353,7 @@ private slots:
         party.UnitType = QString();  // empty counts as own company
         QString shownPhone, shownType;
         whenModal([&](QWidget* m) {
-            auto* e = qobject_cast<contacts::Tfrm_PersonInfo*>(m);
+            auto* e = qobject_cast<contacts::ContactEditor*>(m);
             QVERIFY(e);
             shownPhone = e->findChild<QLineEdit*>(QStringLiteral("edtPhone"))->text();
             shownType = e->findChild<QComboBox*>(QStringLiteral("cbAcountType"))->currentText();
@@ -373,7 +373,7 @@ private slots:
         // A different account is no match: the editor opens empty of it and adds a row.
         party.BankAcct = QStringLiteral("A2");
         party.UnitType = contacts::kOtherUnit;
-        whenModal([](QWidget* m) { qobject_cast<contacts::Tfrm_PersonInfo*>(m)->btSaveCloseClick(); });
+        whenModal([](QWidget* m) { qobject_cast<contacts::ContactEditor*>(m)->btSaveCloseClick(); });
         const int second = contacts::editPersonFromBill(services, nullptr, party);
         QVERIFY(second > 0 && second != existing);
         QCOMPARE(count(), 2);
@@ -392,7 +392,7 @@ private slots:
         services.billWindowOpen = [] { return true; };
         services.closeAllBillWindows = [&] { ++closes; };
         {
-            contacts::Tfm_PersonManage w(services);
+            contacts::AddressBookWindow w(services);
             w.show();
             w.btAllClick();
             const int row = [&] {
@@ -425,7 +425,7 @@ private slots:
     }
 
     void excelImportDisabledUntilWired() {
-        contacts::Tfm_PersonManage w(services);
+        contacts::AddressBookWindow w(services);
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btImport"))->isEnabled());
         QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("btImport"))->text(), QStringLiteral("Excel导入"));
     }

@@ -6,9 +6,9 @@
 #include "bills/ui/bill_environment.h"
 #include "contacts/grid_list_model.h"
 #include "contacts/person_store.h"
-#include "contacts/ui/person_manage_window.h"
+#include "contacts/ui/address_book_window.h"
 #include "platform/message_sink.h"
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/main_window.h"
 #include "support/data_folder_fixture.h"
 
 class TestContactsWiring : public QObject {
@@ -21,7 +21,7 @@ private slots:
         testsupport::DataFolderFixture dir;
         QVERIFY2(dir.ok(), qPrintable(dir.error()));
         platform::RecordingMessageSink sink;
-        shell::Tfm_Main main(dir.path(), &sink);
+        shell::MainWindow main(dir.path(), &sink);
         for (const char* name : {"PersonalInfoManage", "tbSelfComp", "tbCustomerComp", "BaseSet", "N21", "MenuSsSet"})
             QVERIFY2(main.menuAction(QString::fromLatin1(name))->isEnabled(), name);
         auto* bills = main.findChild<bills::ui::BillEnvironment*>();
@@ -38,7 +38,7 @@ private slots:
         QString tab;
         QStringList types;
         QTimer::singleShot(0, [&] {
-            auto* w = qobject_cast<contacts::Tfm_PersonManage*>(QApplication::activeModalWidget());
+            auto* w = qobject_cast<contacts::AddressBookWindow*>(QApplication::activeModalWidget());
             if (!w) return;
             tab = w->tab()->tabText(0);
             for (int r = 0; r < w->model()->rowCount(); ++r)

@@ -50,7 +50,7 @@ private slots:
     }
 
     void dictionaryWindowEditsEntries() {
-        shell::Tfm_DMConfig w(*db, &sink);
+        shell::DictionaryWindow w(*db, &sink);
         w.loadFor(7);
         w.show();
         QCOMPARE(w.checkTypeId(), 7);
@@ -90,7 +90,7 @@ private slots:
 
     void dictionaryDeleteAsksFirst() {
         exec(QStringLiteral("INSERT INTO CKTypeTable(CheckTypeID, TypeName, Visiable) VALUES(8,'收据（空）','启用')"));
-        shell::Tfm_DMConfig w(*db, &sink);
+        shell::DictionaryWindow w(*db, &sink);
         w.loadFor(8);
         w.show();
         w.ckCommon()->setChecked(false);  // the common names, none of its own entries
@@ -107,7 +107,7 @@ private slots:
     void currencyWindowKeepsTheName() {
         exec(QStringLiteral("DELETE FROM coins"));
         exec(QStringLiteral("INSERT INTO coins(\"币种\",\"缩写\",\"顺序\") VALUES('人民币','￥',1),('美元','$',2)"));
-        shell::TfrmCom w(*db, &sink);
+        shell::CurrencyWindow w(*db, &sink);
         w.show();
         QCOMPARE(w.cbNames()->itemText(0), QStringLiteral("美元"));  // by order, highest first
         w.cbNames()->setCurrentIndex(1);
@@ -122,7 +122,7 @@ private slots:
     void provinceWindowRefusesAnExistingCity() {
         exec(QStringLiteral("DELETE FROM DMTable2"));
         exec(QStringLiteral("INSERT INTO DMTable2 VALUES('省市','广东','深圳')"));
-        shell::TfrmSsSet w(*db, &sink);
+        shell::ProvinceWindow w(*db, &sink);
         w.show();
         QCOMPARE(w.lvCity()->item(0)->text(), QStringLiteral(" 深圳"));
         w.btAddClick();

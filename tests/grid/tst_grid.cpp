@@ -11,7 +11,7 @@
 
 #include "contacts/grid_list_model.h"
 #include "contacts/spreadsheet_launcher.h"
-#include "contacts/ui/grid_config_dialog.h"
+#include "contacts/ui/grid_columns_dialog.h"
 #include "contacts/ui/grid_helpers.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
@@ -160,7 +160,7 @@ private slots:
         fill(3, 0);
         auto v = view(QStringLiteral("DBGrid1"));
         v->setColumnHidden(3, true);
-        grid::TfrmGridConfig dlg(*helpers, v.get(), QStringLiteral("TFM_X"));
+        grid::GridColumnsDialog dlg(*helpers, v.get(), QStringLiteral("TFM_X"));
         QCOMPARE(dlg.shownList()->count(), 3);
         QCOMPARE(dlg.hiddenList()->item(0)->text(), QStringLiteral("备注"));
         dlg.shownList()->item(1)->setSelected(true);  // 名称
@@ -416,7 +416,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, text);
         QFETCH(QString, hint);
-        platform::TfrmInputValue dlg(nullptr, &sink);
+        platform::InputValueDialog dlg(nullptr, &sink);
         dlg.setup(QStringLiteral("数量"), QString(), type);
         dlg.show();
         QLineEdit* line = dlg.edtValue()->lineEdit();
@@ -430,7 +430,7 @@ private slots:
     }
 
     void inputDialogResult() {
-        platform::TfrmInputValue dlg(nullptr, &sink);
+        platform::InputValueDialog dlg(nullptr, &sink);
         dlg.setup(QStringLiteral("输入份数"), QStringLiteral("  "), QStringLiteral("INT"));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("用户输入"));
         QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("lbTitle"))->text(), QStringLiteral("输入份数"));
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(dlg.value(), QStringLiteral("25"));
 
-        platform::TfrmInputValue cancel(nullptr, &sink);
+        platform::InputValueDialog cancel(nullptr, &sink);
         cancel.setup(QString(), QStringLiteral("7"), QStringLiteral("INT"));
         cancel.show();
         QTest::keyClick(cancel.edtValue()->lineEdit(), Qt::Key_Escape);

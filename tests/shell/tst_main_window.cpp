@@ -17,15 +17,15 @@
 #include "platform/message_sink.h"
 #include "platform/ui/form_face.h"
 #include "shell/bootstrap.h"
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/main_window.h"
 #include "support/data_folder_fixture.h"
 
-using shell::Tfm_Main;
+using shell::MainWindow;
 using Kind = platform::RecordingMessageSink::Kind;
 
 namespace {
 
-QString option(Tfm_Main& w, const QString& name) { return w.settings().getConfigByname(name); }
+QString option(MainWindow& w, const QString& name) { return w.settings().getConfigByname(name); }
 
 QByteArray fileHash(const QString& path) {
     QFile f(path);
@@ -43,13 +43,13 @@ class TestMainWindow : public QObject {
     QTemporaryDir config_;
     testsupport::DataFolderFixture* fx_ = nullptr;
     platform::RecordingMessageSink sink_;
-    std::unique_ptr<Tfm_Main> w_;
+    std::unique_ptr<MainWindow> w_;
     // One untouched window for the table of commands.
     std::unique_ptr<testsupport::DataFolderFixture> sharedFx_;
-    std::unique_ptr<Tfm_Main> shared_;
+    std::unique_ptr<MainWindow> shared_;
 
-    Tfm_Main& window() {
-        if (!w_) w_ = std::make_unique<Tfm_Main>(fx_->path(), &sink_);
+    MainWindow& window() {
+        if (!w_) w_ = std::make_unique<MainWindow>(fx_->path(), &sink_);
         return *w_;
     }
 
@@ -160,7 +160,7 @@ private slots:
         QFETCH(bool, visible);
         if (!shared_) {
             sharedFx_ = std::make_unique<testsupport::DataFolderFixture>();
-            shared_ = std::make_unique<Tfm_Main>(sharedFx_->path(), &sink_);
+            shared_ = std::make_unique<MainWindow>(sharedFx_->path(), &sink_);
         }
         QAction* a = shared_->menuAction(name);
         QVERIFY2(a, qPrintable(name));
@@ -188,7 +188,7 @@ private slots:
     void optionTogglesWriteYesAndNo() {
         QFETCH(QString, item);
         QFETCH(QString, option);
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         QAction* a = w.menuAction(item);
         QVERIFY(!a->isChecked());
         a->trigger();
@@ -205,7 +205,7 @@ private slots:
     }
 
     void backgroundOption() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         QAction* a = w.menuAction(QStringLiteral("mSystemBackImage"));
         QVERIFY(a->isChecked());  // shipped on
         QVERIFY(w.backgroundShown());
@@ -226,7 +226,7 @@ private slots:
     }
 
     void statusPanelsAndRegistry() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         const int height = w.screen()->size().height();
         QCOMPARE(w.statusPanelText(0), height < 750 ? QStringLiteral("显示器分辨率太低") : QStringLiteral("系统已就绪"));
         QCOMPARE(w.statusPanelText(1), QStringLiteral("建议分辨率:1024x768以上"));
@@ -242,9 +242,9 @@ private slots:
     }
 
     void oneBillWindowAtATimeAndCacheReset() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         int made = 0;
-        auto factory = [&made](Tfm_Main&) {
+        auto factory = [&made](MainWindow&) {
             auto* bill = new QWidget;
             bill->setObjectName(QStringLiteral("bill%1").arg(++made));
             return bill;
@@ -271,7 +271,7 @@ private slots:
     }
 
     void cacheResetFailureIsNotReportedAsSuccess() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         QSqlQuery q(w.database().db());
         QVERIFY(q.exec(QStringLiteral("DROP TABLE NameDict")));
         w.mResetTempsClick();
@@ -280,14 +280,14 @@ private slots:
     }
 
     void exitAsksFirst() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         sink_.answers = {false, false};
         w.menuAction(QStringLiteral("ExitSystem"))->trigger();
         QCOMPARE(sink_.messages.back().kind, Kind::Ask);
         QCOMPARE(sink_.last(), QStringLiteral("真的要退出【青岚票据打印】系统吗？"));
         QCOMPARE(sink_.messages.back().caption, QStringLiteral("确认"));
         QVERIFY(!w.terminateRequested());
-        QSignalSpy before(&w, &Tfm_Main::exitRequested);
+        QSignalSpy before(&w, &MainWindow::exitRequested);
         w.menuAction(QStringLiteral("ToolButton6"))->trigger();
         QCOMPARE(before.count(), 1);
         QCOMPARE(sink_.messages.size(), size_t(2));
@@ -312,7 +312,7 @@ private slots:
     }
 
     void printerSetupWithoutPrinters() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         w.setPrinterHooks({[] { return QStringList{}; }, nullptr});
         w.menuAction(QStringLiteral("ToolButton5"))->trigger();
         QCOMPARE(sink_.last(),
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(!w.core().printerReady);
         QCOMPARE(w.core().defaultPrinterName(), QString());
         bool asked = false;
-        w.setPrinterHooks({[] { return QStringList{QStringLiteral("P1")}; }, [&asked](Tfm_Main&) {
+        w.setPrinterHooks({[] { return QStringList{QStringLiteral("P1")}; }, [&asked](MainWindow&) {
                                asked = true;
                                return true;
                            }});
@@ -330,7 +330,7 @@ private slots:
     }
 
     void firstUseMemo() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         w.resize(900, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -349,7 +349,7 @@ private slots:
     }
 
     void laterWindowsWireIn() {
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         QVERIFY(!w.menuAction(QStringLiteral("NoSuchCommand")));
         int opened = 0;
         w.enableCommand(QStringLiteral("mGoodMng"), [&opened] { ++opened; });
@@ -363,7 +363,7 @@ private slots:
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Rar$EXa.XXXXXX"));
         QString why;
         QVERIFY2(shell::prepareDataFolder(dir.path(), &why), qPrintable(why));
-        Tfm_Main w(dir.path(), &sink_);
+        MainWindow w(dir.path(), &sink_);
         QVERIFY(w.terminateRequested());
         QCOMPARE(sink_.messages.size(), size_t(1));
         QVERIFY(sink_.last().startsWith(QStringLiteral("请不要从压缩包中直接运行软件")));
@@ -379,7 +379,7 @@ private slots:
         f.write("garbage, not a database");
         f.close();
         const QByteArray before = fileHash(file);
-        Tfm_Main& w = window();
+        MainWindow& w = window();
         QVERIFY(w.loadFailed());
         QCOMPARE(sink_.messages.front().kind, Kind::Error);
         QVERIFY2(sink_.messages.front().text.startsWith(QStringLiteral("程序加载错误：不是有效的数据库文件")),

@@ -31,7 +31,7 @@ struct PartyFilter {
 // Everything in which the four history windows differ.
 struct HistoryKind {
     const BillKindInfo* bill = nullptr;
-    QString windowName;  // TfmSearch_Receipts
+    QString windowName;  // ReceiptHistoryWindow
     QString caption;     // "收据及发票查询"
     QString table;       // identifiers below are all from this file
 

@@ -1,15 +1,15 @@
 #include "contacts/ui/address_book.h"
 
 #include "contacts/person_store.h"
-#include "contacts/ui/person_info_window.h"
-#include "contacts/ui/person_manage_window.h"
+#include "contacts/ui/contact_editor.h"
+#include "contacts/ui/address_book_window.h"
 #include "platform/message_sink.h"
 
 namespace contacts {
 
 std::optional<TPerson> fetchOnePerson(ContactServices& services, QWidget* parent, const QString& unitType,
                                       const QString& title) {
-    Tfm_PersonManage w(services, parent);
+    AddressBookWindow w(services, parent);
     w.setTitle(title);
     w.setPickMode(true);
     if (unitType == kOtherUnit || unitType == kOwnUnit) w.showUnitType(unitType);
@@ -29,29 +29,29 @@ int editPersonFromBill(ContactServices& services, QWidget* parent, const TPerson
         }
         return p.ID;
     }
-    Tfrm_PersonInfo editor(services, parent);
+    ContactEditor editor(services, parent);
     editor.clearFields();
     if (const auto match = store.findBillParty(party)) editor.loadPerson(match->ID);
     editor.takeBillParty(party);
     int saved = 0;
-    QObject::connect(&editor, &Tfrm_PersonInfo::saved, [&saved](int id) { saved = id; });
+    QObject::connect(&editor, &ContactEditor::saved, [&saved](int id) { saved = id; });
     editor.exec();
     return saved;
 }
 
-Tfm_PersonManage* PersonManageLauncher::ensure(QWidget* parent) {
-    if (!window_) window_ = new Tfm_PersonManage(s_, parent);
+AddressBookWindow* PersonManageLauncher::ensure(QWidget* parent) {
+    if (!window_) window_ = new AddressBookWindow(s_, parent);
     return window_;
 }
 
 void PersonManageLauncher::openAll(QWidget* parent) {
-    Tfm_PersonManage* w = ensure(parent);
+    AddressBookWindow* w = ensure(parent);
     w->showAll();
     w->exec();
 }
 
 void PersonManageLauncher::openUnitType(QWidget* parent, const QString& unitType) {
-    Tfm_PersonManage* w = ensure(parent);
+    AddressBookWindow* w = ensure(parent);
     w->showUnitType(unitType);
     w->exec();
 }

@@ -6,7 +6,7 @@
 
 #include "contacts/person.h"
 #include "contacts/ui/contact_services.h"
-#include "contacts/ui/person_manage_window.h"
+#include "contacts/ui/address_book_window.h"
 
 class QWidget;
 
@@ -34,12 +34,12 @@ public:
     void openAll(QWidget* parent);
     // Only one unit type, on its own tab (the tool bar buttons).
     void openUnitType(QWidget* parent, const QString& unitType);
-    Tfm_PersonManage* window() const { return window_; }
+    AddressBookWindow* window() const { return window_; }
 
 private:
-    Tfm_PersonManage* ensure(QWidget* parent);
+    AddressBookWindow* ensure(QWidget* parent);
     ContactServices& s_;
-    QPointer<Tfm_PersonManage> window_;
+    QPointer<AddressBookWindow> window_;
 };
 
 }  // namespace contacts

@@ -12,7 +12,7 @@
 #include "contacts/grid_list_model.h"
 #include "contacts/grid_sql.h"
 #include "contacts/spreadsheet_launcher.h"
-#include "contacts/ui/grid_config_dialog.h"
+#include "contacts/ui/grid_columns_dialog.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
 #include "store/data_folder.h"
@@ -107,7 +107,7 @@ void GridHelpers::GridColsWidthLoad(QTableView* grid, const QString& section) {
 
 void GridHelpers::GridColsConfigration(QTableView* grid, const QString& section, QWidget* parent) {
     if (!listOpen(grid)) return;
-    TfrmGridConfig dlg(*this, grid, section, parent ? parent : grid->window());
+    GridColumnsDialog dlg(*this, grid, section, parent ? parent : grid->window());
     dlg.exec();
 }
 

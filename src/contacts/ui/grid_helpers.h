@@ -32,7 +32,7 @@ public:
     void GridColsWidthSave(QTableView* grid, const QString& section);
     // Stored widths; 0 or below hides the column, a missing key gives 40.
     void GridColsWidthLoad(QTableView* grid, const QString& section);
-    // The column chooser (TfrmGridConfig), modal.
+    // The column chooser (GridColumnsDialog), modal.
     void GridColsConfigration(QTableView* grid, const QString& section, QWidget* parent = nullptr);
 
     // Values of field in the selected rows, in selection order, joined by

@@ -13,7 +13,7 @@
 
 namespace platform {
 
-TfrmInputValue::TfrmInputValue(QWidget* parent, MessageSink* sink) : QDialog(parent), sink_(sink) {
+InputValueDialog::InputValueDialog(QWidget* parent, MessageSink* sink) : QDialog(parent), sink_(sink) {
     setObjectName(QStringLiteral("TfrmInputValue"));
     setWindowTitle(QStringLiteral("用户输入"));
     if (!sink_) {
@@ -47,13 +47,13 @@ TfrmInputValue::TfrmInputValue(QWidget* parent, MessageSink* sink) : QDialog(par
     lay->addLayout(buttons);
 
     edtValue_->lineEdit()->installEventFilter(this);
-    connect(btOk_, &QPushButton::clicked, this, &TfrmInputValue::btOkClick);
+    connect(btOk_, &QPushButton::clicked, this, &InputValueDialog::btOkClick);
     connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TfrmInputValue::~TfrmInputValue() = default;
+InputValueDialog::~InputValueDialog() = default;
 
-TfrmInputValue::ValueType TfrmInputValue::typeOf(const QString& typeName) {
+InputValueDialog::ValueType InputValueDialog::typeOf(const QString& typeName) {
     const QString t = typeName.trimmed().toUpper();
     if (t == QLatin1String("INT") || t == QLatin1String("INTEGER")) return ValueType::Integer;
     if (t == QLatin1String("FLOAT") || t == QLatin1String("REAL") || t == QLatin1String("DOUBLE"))
@@ -61,7 +61,7 @@ TfrmInputValue::ValueType TfrmInputValue::typeOf(const QString& typeName) {
     return ValueType::Text;
 }
 
-void TfrmInputValue::setup(const QString& title, const QString& defaultValue, const QString& typeName) {
+void InputValueDialog::setup(const QString& title, const QString& defaultValue, const QString& typeName) {
     prompt_->setText(title.isEmpty() ? QStringLiteral("请输入:") : title);
     type_ = typeOf(typeName);
     edtValue_->clear();
@@ -86,7 +86,7 @@ void TfrmInputValue::setup(const QString& title, const QString& defaultValue, co
     value_.clear();
 }
 
-bool TfrmInputValue::eventFilter(QObject* watched, QEvent* event) {
+bool InputValueDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtValue_->lineEdit()) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             edtValue_->lineEdit()->selectAll();
@@ -120,7 +120,7 @@ bool TfrmInputValue::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmInputValue::btOkClick() {
+void InputValueDialog::btOkClick() {
     const QString v = edtValue_->currentText().trimmed();
     if (v.isEmpty()) {
         sink_->inform(QStringLiteral("请输入正确的值，不能为空"));
@@ -133,7 +133,7 @@ void TfrmInputValue::btOkClick() {
 
 QString giveMeAnValue(QWidget* parent, const QString& title, const QString& defaultValue,
                       const QString& typeName) {
-    TfrmInputValue dlg(parent);
+    InputValueDialog dlg(parent);
     dlg.setup(title, defaultValue, typeName);
     if (dlg.exec() != QDialog::Accepted) return QString();
     return dlg.value();

@@ -14,14 +14,15 @@ class MessageSink;
 // Asks the user for one value: an integer ("INT", "INTEGER"), a decimal
 // ("FLOAT", "REAL", "DOUBLE") or any text (every other type name). Typing
 // is limited to what the type allows.
-class TfrmInputValue : public QDialog {
+// The form TfrmInputValue.
+class InputValueDialog : public QDialog {
     Q_OBJECT
 public:
     enum class ValueType { Integer, Decimal, Text };
 
     // sink: where the empty-value refusal goes; message boxes when null.
-    explicit TfrmInputValue(QWidget* parent = nullptr, MessageSink* sink = nullptr);
-    ~TfrmInputValue() override;
+    explicit InputValueDialog(QWidget* parent = nullptr, MessageSink* sink = nullptr);
+    ~InputValueDialog() override;
 
     static ValueType typeOf(const QString& typeName);
     void setup(const QString& title, const QString& defaultValue, const QString& typeName);

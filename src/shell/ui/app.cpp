@@ -8,8 +8,8 @@
 
 #include "shell/bootstrap.h"
 #include "shell/cli.h"
-#include "shell/ui/tfm_boot.h"
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/splash_screen.h"
+#include "shell/ui/main_window.h"
 #include "store/data_folder.h"
 
 namespace shell {
@@ -41,7 +41,7 @@ int runApplication(QApplication& app) {
     const QString runPath = store::DataFolder::runPath();
     trace.step("data folder");
 
-    Tfm_Main main(runPath);
+    MainWindow main(runPath);
     trace.step("main window");
     // Shown before the receipt window is built, so the window is there at once.
     // Sized to the screen too, for desktops without a window manager that maximizes.
@@ -62,7 +62,7 @@ int runApplication(QApplication& app) {
     if (main.terminateRequested()) return 0;
 
     {
-        Tfm_Boot boot(runPath + QStringLiteral("Image/Sys_boot.jpg"));
+        SplashScreen boot(runPath + QStringLiteral("Image/Sys_boot.jpg"));
         boot.showForAMoment();
     }
     if (main.terminateRequested()) return 0;

@@ -2,12 +2,12 @@
 
 #include <QTimer>
 
-#include "bills/express/ui/tfm_check_kdd.h"
-#include "bills/history/ui/tfm_search_history.h"
-#include "bills/receipts/ui/tfm_check_receipts.h"
+#include "bills/express/ui/express_slip_window.h"
+#include "bills/history/ui/bill_history_window.h"
+#include "bills/receipts/ui/receipt_window.h"
 #include "bills/ui/bill_environment.h"
 #include "printing/print_job.h"
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/main_window.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -26,13 +26,13 @@ QString billCommand(const QString& windowName) {
     return {};
 }
 
-QWidget* openBill(Tfm_Main& main) {
+QWidget* openBill(MainWindow& main) {
     const auto subs = main.mdiArea()->subWindowList();
     return subs.isEmpty() ? nullptr : subs.first()->widget();
 }
 
 // The history windows reach the bill windows through the main window.
-bills::history::ui::HistoryContext historyContext(Tfm_Main& main, bills::ui::BillEnvironment& env) {
+bills::history::ui::HistoryContext historyContext(MainWindow& main, bills::ui::BillEnvironment& env) {
     const bills::ui::BillContext& bill = env.context();
     bills::history::ui::HistoryContext h;
     h.db = bill.db;
@@ -60,23 +60,23 @@ bills::history::ui::HistoryContext historyContext(Tfm_Main& main, bills::ui::Bil
 
 }  // namespace
 
-bills::ui::BillEnvironment* wireBillWindows(Tfm_Main& main) {
+bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
     auto* env = new bills::ui::BillEnvironment(main.database(), main.settings(), main.messages(), main.lookups(),
                                                nullptr, &main);
     bills::ui::BillContext& ctx = env->context();
     ctx.setCurrentTemplateId = [&main](int id) { main.setCurrentCheckTypeId(id); };
 
     // One printer list and set-up dialog for the whole program.
-    Tfm_Main::PrinterHooks hooks;
+    MainWindow::PrinterHooks hooks;
     hooks.installedPrinters = [env] { return env->print().printerNames(); };
-    hooks.setupDialog = [env](Tfm_Main&) {
+    hooks.setupDialog = [env](MainWindow&) {
         env->print().PrinterConfig();
         return env->print().printerReady;
     };
     main.setPrinterHooks(hooks);
     // The bill printer is bound right after the window is up: the printing
     // system takes longer to load than the window takes to show.
-    main.addStartupStep([env](Tfm_Main& m) {
+    main.addStartupStep([env](MainWindow& m) {
         QTimer::singleShot(0, &m, [env] { env->print().setDefaultPrinter(QString()); });
     });
 
@@ -95,16 +95,16 @@ bills::ui::BillEnvironment* wireBillWindows(Tfm_Main& main) {
             showHistory(*kind);
     };
 
-    main.setBillWindowFactory(QStringLiteral("m_new_Receipts"), [env](Tfm_Main& m) -> QWidget* {
-        auto* w = new bills::receipts::ui::TfmCheckReceipts(env->context(), &m);
+    main.setBillWindowFactory(QStringLiteral("m_new_Receipts"), [env](MainWindow& m) -> QWidget* {
+        auto* w = new bills::receipts::ui::ReceiptWindow(env->context(), &m);
         if (!w->FormCreate()) {
             delete w;
             return nullptr;
         }
         return w;
     });
-    main.setBillWindowFactory(QStringLiteral("m_new_kdd"), [env](Tfm_Main& m) -> QWidget* {
-        auto* w = new bills::express::ui::TfmCheckKDD(env->context(), &m);
+    main.setBillWindowFactory(QStringLiteral("m_new_kdd"), [env](MainWindow& m) -> QWidget* {
+        auto* w = new bills::express::ui::ExpressSlipWindow(env->context(), &m);
         if (!w->FormCreate()) {
             delete w;
             return nullptr;

@@ -6,11 +6,11 @@ class BillEnvironment;
 
 namespace shell {
 
-class Tfm_Main;
+class MainWindow;
 
 // Joins the bill windows to the main window: their shared services, the
 // menu commands that open them, the printer list and set-up dialog.
 // Returns the environment (owned by the main window).
-bills::ui::BillEnvironment* wireBillWindows(Tfm_Main& main);
+bills::ui::BillEnvironment* wireBillWindows(MainWindow& main);
 
 }  // namespace shell

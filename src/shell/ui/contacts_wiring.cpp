@@ -6,7 +6,7 @@
 #include "bills/ui/bill_environment.h"
 #include "contacts/ui/address_book.h"
 #include "contacts/ui/grid_helpers.h"
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/main_window.h"
 
 namespace shell {
 
@@ -15,7 +15,7 @@ namespace {
 // What the address book keeps for the whole run, owned by the main window.
 class ContactsEnvironment : public QObject {
 public:
-    ContactsEnvironment(Tfm_Main& main)
+    ContactsEnvironment(MainWindow& main)
         : QObject(&main), grids(main.settings(), main.messages()), launcher(services) {
         setObjectName(QStringLiteral("ContactsEnvironment"));
         services.db = &main.database();
@@ -23,7 +23,7 @@ public:
         services.sink = &main.messages();
         services.grids = &grids;
         services.lookups = &main.lookups();
-        Tfm_Main* m = &main;
+        MainWindow* m = &main;
         services.billWindowOpen = [m] { return !m->mdiArea()->subWindowList().isEmpty(); };
         services.closeAllBillWindows = [m] {
             if (QAction* a = m->menuAction(QStringLiteral("m_CloseALL"))) a->trigger();
@@ -41,9 +41,9 @@ public:
 
 }  // namespace
 
-grid::GridHelpers* wireContactWindows(Tfm_Main& main) {
+grid::GridHelpers* wireContactWindows(MainWindow& main) {
     auto* env = new ContactsEnvironment(main);
-    Tfm_Main* m = &main;
+    MainWindow* m = &main;
     main.enableCommand(QStringLiteral("PersonalInfoManage"), [env, m] { env->launcher.openAll(m); });
     main.enableCommand(QStringLiteral("tbSelfComp"),
                        [env, m] { env->launcher.openUnitType(m, contacts::kOwnUnit); });

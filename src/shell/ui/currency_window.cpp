@@ -11,7 +11,7 @@
 
 namespace shell {
 
-TfrmCom::TfrmCom(store::Database& db, platform::MessageSink* sink, QWidget* parent)
+CurrencyWindow::CurrencyWindow(store::Database& db, platform::MessageSink* sink, QWidget* parent)
     : QDialog(parent),
       ownSink_(sink ? nullptr : std::make_unique<platform::MessageBoxSink>(this)),
       sink_(sink ? sink : ownSink_.get()),
@@ -48,37 +48,37 @@ TfrmCom::TfrmCom(store::Database& db, platform::MessageSink* sink, QWidget* pare
     lay->addLayout(form);
     lay->addLayout(buttons);
 
-    connect(cbNames_, &QComboBox::activated, this, &TfrmCom::cbNamesChange);
-    connect(btAdd, &QPushButton::clicked, this, &TfrmCom::btAddClick);
-    connect(btDelete, &QPushButton::clicked, this, &TfrmCom::btDeleteClick);
-    connect(btModify, &QPushButton::clicked, this, &TfrmCom::btModifyClick);
+    connect(cbNames_, &QComboBox::activated, this, &CurrencyWindow::cbNamesChange);
+    connect(btAdd, &QPushButton::clicked, this, &CurrencyWindow::btAddClick);
+    connect(btDelete, &QPushButton::clicked, this, &CurrencyWindow::btDeleteClick);
+    connect(btModify, &QPushButton::clicked, this, &CurrencyWindow::btModifyClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TfrmCom::~TfrmCom() = default;
+CurrencyWindow::~CurrencyWindow() = default;
 
-void TfrmCom::showEvent(QShowEvent* e) {
+void CurrencyWindow::showEvent(QShowEvent* e) {
     reload();
     QDialog::showEvent(e);
 }
 
-void TfrmCom::reload() {
+void CurrencyWindow::reload() {
     list_ = editor_.currencies();
     cbNames_->clear();
     for (const auto& c : list_) cbNames_->addItem(c.name, c.code);
     cbNames_->setCurrentIndex(-1);
 }
 
-void TfrmCom::cbNamesChange() {
+void CurrencyWindow::cbNamesChange() {
     edtNewName_->setText(cbNames_->currentText());
     edtNewCode_->setText(cbNames_->currentData().toString());
 }
 
-void TfrmCom::btAddClick() {
+void CurrencyWindow::btAddClick() {
     if (editor_.add(edtNewName_->text(), edtNewCode_->text())) reload();
 }
 
-void TfrmCom::btDeleteClick() {
+void CurrencyWindow::btDeleteClick() {
     const QString name = cbNames_->currentIndex() >= 0 ? cbNames_->currentText() : QString();
     if (editor_.remove(name)) {
         edtNewName_->clear();
@@ -87,7 +87,7 @@ void TfrmCom::btDeleteClick() {
     }
 }
 
-void TfrmCom::btModifyClick() {
+void CurrencyWindow::btModifyClick() {
     const QString name = cbNames_->currentIndex() >= 0 ? cbNames_->currentText() : QString();
     switch (editor_.change(name, edtNewName_->text(), edtNewCode_->text())) {
     case CurrencyEditor::Change::NameChanged:

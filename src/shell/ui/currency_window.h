@@ -11,11 +11,12 @@ class QLineEdit;
 namespace shell {
 
 // Maintenance of the currencies (coins).
-class TfrmCom : public QDialog {
+// The form TfrmCom.
+class CurrencyWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrmCom(store::Database& db, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
-    ~TfrmCom() override;
+    CurrencyWindow(store::Database& db, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
+    ~CurrencyWindow() override;
 
     void reload();
     QComboBox* cbNames() const { return cbNames_; }

@@ -27,7 +27,7 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent) {
 }
 }  // namespace
 
-Tfm_DMConfig::Tfm_DMConfig(store::Database& db, platform::MessageSink* sink, QWidget* parent)
+DictionaryWindow::DictionaryWindow(store::Database& db, platform::MessageSink* sink, QWidget* parent)
     : QDialog(parent),
       db_(db),
       ownSink_(sink ? nullptr : std::make_unique<platform::MessageBoxSink>(this)),
@@ -124,17 +124,17 @@ Tfm_DMConfig::Tfm_DMConfig(store::Database& db, platform::MessageSink* sink, QWi
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
         if (!filling_ && it->column() == 0) it->setData(kDirty, true);
     });
-    connect(btAddName, &QPushButton::clicked, this, &Tfm_DMConfig::btAddNameClick);
-    connect(btAdd, &QPushButton::clicked, this, &Tfm_DMConfig::btAddClick);
-    connect(btEdit, &QPushButton::clicked, this, &Tfm_DMConfig::btEditClick);
-    connect(btDelete, &QPushButton::clicked, this, &Tfm_DMConfig::btDeleteClick);
-    connect(btSave, &QPushButton::clicked, this, &Tfm_DMConfig::btSaveClick);
+    connect(btAddName, &QPushButton::clicked, this, &DictionaryWindow::btAddNameClick);
+    connect(btAdd, &QPushButton::clicked, this, &DictionaryWindow::btAddClick);
+    connect(btEdit, &QPushButton::clicked, this, &DictionaryWindow::btEditClick);
+    connect(btDelete, &QPushButton::clicked, this, &DictionaryWindow::btDeleteClick);
+    connect(btSave, &QPushButton::clicked, this, &DictionaryWindow::btSaveClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-Tfm_DMConfig::~Tfm_DMConfig() = default;
+DictionaryWindow::~DictionaryWindow() = default;
 
-void Tfm_DMConfig::loadFor(int currentCheckTypeId) {
+void DictionaryWindow::loadFor(int currentCheckTypeId) {
     filling_ = true;
     coCheckType_->clear();
     int pick = 0;
@@ -147,7 +147,7 @@ void Tfm_DMConfig::loadFor(int currentCheckTypeId) {
     Co_CheckTypeChange();
 }
 
-void Tfm_DMConfig::Co_CheckTypeChange() {
+void DictionaryWindow::Co_CheckTypeChange() {
     savePending();
     typeId_ = coCheckType_->currentData().toInt();
     setWindowTitle(QStringLiteral("字典设置-") + coCheckType_->currentText() +
@@ -155,12 +155,12 @@ void Tfm_DMConfig::Co_CheckTypeChange() {
     loadNames();
 }
 
-QString Tfm_DMConfig::currentName() const {
+QString DictionaryWindow::currentName() const {
     const QListWidgetItem* it = listBoxNames_->currentItem();
     return it ? it->text() : QString();
 }
 
-void Tfm_DMConfig::loadNames() {
+void DictionaryWindow::loadNames() {
     filling_ = true;
     listBoxNames_->clear();
     listBoxNames_->addItems(editor_.listNames(typeId_));
@@ -169,7 +169,7 @@ void Tfm_DMConfig::loadNames() {
     loadEntries();
 }
 
-void Tfm_DMConfig::loadEntries() {
+void DictionaryWindow::loadEntries() {
     const QString name = currentName();
     lbEntries_->setText(QStringLiteral("3、[") + name +
                         QStringLiteral("]已有字典内容：(\"单据号=0\"表示公用内容)"));
@@ -191,7 +191,7 @@ void Tfm_DMConfig::loadEntries() {
     filling_ = false;
 }
 
-bool Tfm_DMConfig::savePending() {
+bool DictionaryWindow::savePending() {
     const QString name = currentName();
     std::vector<DictionaryEditor::Entry> changed;
     for (int r = 0; r < grid_->rowCount(); ++r) {
@@ -216,7 +216,7 @@ bool Tfm_DMConfig::savePending() {
     return true;
 }
 
-void Tfm_DMConfig::btAddNameClick() {
+void DictionaryWindow::btAddNameClick() {
     savePending();
     const QString name = edtNewName_->currentText().trimmed();
     if (!editor_.addList(typeId_, name)) {
@@ -228,7 +228,7 @@ void Tfm_DMConfig::btAddNameClick() {
     if (!found.isEmpty()) listBoxNames_->setCurrentItem(found.first());
 }
 
-void Tfm_DMConfig::btAddClick() {
+void DictionaryWindow::btAddClick() {
     if (currentName().isEmpty()) return;
     filling_ = true;
     const int r = grid_->rowCount();
@@ -244,14 +244,14 @@ void Tfm_DMConfig::btAddClick() {
     grid_->editItem(v);
 }
 
-void Tfm_DMConfig::btEditClick() {
+void DictionaryWindow::btEditClick() {
     if (grid_->rowCount() == 0) return;
     const int r = std::max(0, grid_->currentRow());
     grid_->setCurrentCell(r, 0);
     grid_->editItem(grid_->item(r, 0));
 }
 
-void Tfm_DMConfig::btDeleteClick() {
+void DictionaryWindow::btDeleteClick() {
     if (!sink_->askYesNo(QStringLiteral("确认删除字典项目吗？"))) return;
     if (grid_->rowCount() == 0) {
         sink_->inform(QStringLiteral("对不起，没有内容可删除！"));
@@ -278,13 +278,13 @@ void Tfm_DMConfig::btDeleteClick() {
     loadEntries();
 }
 
-void Tfm_DMConfig::btSaveClick() {
+void DictionaryWindow::btSaveClick() {
     // Moving the current cell ends an open edit and keeps its text.
     if (grid_->currentRow() >= 0) grid_->setCurrentCell(grid_->currentRow(), 1);
     if (savePending()) loadEntries();
 }
 
-void Tfm_DMConfig::done(int r) {
+void DictionaryWindow::done(int r) {
     savePending();
     QDialog::done(r);
 }

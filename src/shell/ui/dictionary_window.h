@@ -18,12 +18,13 @@ class MessageSink;
 namespace shell {
 
 // Maintenance of the drop-down dictionaries per template (DMTable).
-class Tfm_DMConfig : public QDialog {
+// The form Tfm_DMConfig.
+class DictionaryWindow : public QDialog {
     Q_OBJECT
 public:
     // sink: message boxes when null.
-    Tfm_DMConfig(store::Database& db, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
-    ~Tfm_DMConfig() override;
+    DictionaryWindow(store::Database& db, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
+    ~DictionaryWindow() override;
 
     // Fills the template list and selects the template (the first entry
     // when it is not listed).

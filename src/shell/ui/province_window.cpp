@@ -23,7 +23,7 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent) {
 }
 }  // namespace
 
-TfrmSsSet::TfrmSsSet(store::Database& db, platform::MessageSink* sink, QWidget* parent)
+ProvinceWindow::ProvinceWindow(store::Database& db, platform::MessageSink* sink, QWidget* parent)
     : QDialog(parent),
       ownSink_(sink ? nullptr : std::make_unique<platform::MessageBoxSink>(this)),
       sink_(sink ? sink : ownSink_.get()),
@@ -79,29 +79,29 @@ TfrmSsSet::TfrmSsSet(store::Database& db, platform::MessageSink* sink, QWidget* 
     lay->addWidget(panel_);
     resize(420, 460);
 
-    connect(cbProvince_, &QComboBox::currentIndexChanged, this, &TfrmSsSet::loadCities);
+    connect(cbProvince_, &QComboBox::currentIndexChanged, this, &ProvinceWindow::loadCities);
     connect(lvCity_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* it) {
         selectedCity_ = it ? it->text().trimmed() : QString();
         lbSelected_->setText(QStringLiteral("当前选中：") + selectedCity_);
     });
-    connect(btAdd, &QPushButton::clicked, this, &TfrmSsSet::btAddClick);
-    connect(btModify, &QPushButton::clicked, this, &TfrmSsSet::btModifyClick);
-    connect(btDelete, &QPushButton::clicked, this, &TfrmSsSet::btDeleteClick);
+    connect(btAdd, &QPushButton::clicked, this, &ProvinceWindow::btAddClick);
+    connect(btModify, &QPushButton::clicked, this, &ProvinceWindow::btModifyClick);
+    connect(btDelete, &QPushButton::clicked, this, &ProvinceWindow::btDeleteClick);
     connect(btExit, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btOK, &QPushButton::clicked, this, &TfrmSsSet::btOKClick);
-    connect(btCancel, &QPushButton::clicked, this, &TfrmSsSet::btCancelClick);
-    connect(edtCity_, &QLineEdit::returnPressed, this, &TfrmSsSet::btOKClick);
+    connect(btOK, &QPushButton::clicked, this, &ProvinceWindow::btOKClick);
+    connect(btCancel, &QPushButton::clicked, this, &ProvinceWindow::btCancelClick);
+    connect(edtCity_, &QLineEdit::returnPressed, this, &ProvinceWindow::btOKClick);
 }
 
-TfrmSsSet::~TfrmSsSet() = default;
+ProvinceWindow::~ProvinceWindow() = default;
 
-void TfrmSsSet::showEvent(QShowEvent* e) {
+void ProvinceWindow::showEvent(QShowEvent* e) {
     if (const QScreen* s = screen()) move(s->availableGeometry().x() + (s->availableGeometry().width() - width()) / 2, 100);
     reload();
     QDialog::showEvent(e);
 }
 
-void TfrmSsSet::reload() {
+void ProvinceWindow::reload() {
     const QString keep = cbProvince_->currentText();
     const QSignalBlocker block(cbProvince_);
     cbProvince_->clear();
@@ -111,7 +111,7 @@ void TfrmSsSet::reload() {
     loadCities();
 }
 
-void TfrmSsSet::loadCities() {
+void ProvinceWindow::loadCities() {
     lvCity_->clear();
     selectedCity_.clear();
     lbSelected_->setText(QStringLiteral("当前选中："));
@@ -119,7 +119,7 @@ void TfrmSsSet::loadCities() {
         lvCity_->addItem(u' ' + c);
 }
 
-void TfrmSsSet::openPanel(Mode m) {
+void ProvinceWindow::openPanel(Mode m) {
     mode_ = m;
     edtProvince_->setText(cbProvince_->currentText());
     edtCity_->setText(m == Mode::Change ? selectedCity_ : QString());
@@ -130,7 +130,7 @@ void TfrmSsSet::openPanel(Mode m) {
     edtCity_->setFocus();
 }
 
-void TfrmSsSet::closePanel() {
+void ProvinceWindow::closePanel() {
     mode_ = Mode::None;
     panel_->hide();
     buttons_->setEnabled(true);
@@ -138,9 +138,9 @@ void TfrmSsSet::closePanel() {
     lvCity_->setEnabled(true);
 }
 
-void TfrmSsSet::btAddClick() { openPanel(Mode::Add); }
+void ProvinceWindow::btAddClick() { openPanel(Mode::Add); }
 
-void TfrmSsSet::btModifyClick() {
+void ProvinceWindow::btModifyClick() {
     if (selectedCity_.isEmpty()) {
         sink_->inform(QStringLiteral("请先选中要修改的市(县)！"), QStringLiteral("提示"));
         return;
@@ -148,7 +148,7 @@ void TfrmSsSet::btModifyClick() {
     openPanel(Mode::Change);
 }
 
-void TfrmSsSet::btOKClick() {
+void ProvinceWindow::btOKClick() {
     const QString province = cbProvince_->currentText();
     ProvinceEditor::Result r;
     if (mode_ == Mode::Add) {
@@ -175,9 +175,9 @@ void TfrmSsSet::btOKClick() {
     loadCities();
 }
 
-void TfrmSsSet::btCancelClick() { closePanel(); }
+void ProvinceWindow::btCancelClick() { closePanel(); }
 
-void TfrmSsSet::btDeleteClick() {
+void ProvinceWindow::btDeleteClick() {
     if (editor_.remove(cbProvince_->currentText(), selectedCity_) == ProvinceEditor::Result::Done) {
         const QString keep = cbProvince_->currentText();
         reload();

@@ -15,11 +15,12 @@ class QWidget;
 namespace shell {
 
 // Maintenance of the province and city codes (DMTable2).
-class TfrmSsSet : public QDialog {
+// The form TfrmSsSet.
+class ProvinceWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrmSsSet(store::Database& db, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
-    ~TfrmSsSet() override;
+    ProvinceWindow(store::Database& db, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
+    ~ProvinceWindow() override;
 
     void reload();
     QComboBox* cbProvince() const { return cbProvince_; }

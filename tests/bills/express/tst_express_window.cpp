@@ -12,7 +12,7 @@
 
 #include "bills/bill_window_fixture.h"
 #include "bills/express/express_logic.h"
-#include "bills/express/ui/tfm_check_kdd.h"
+#include "bills/express/ui/express_slip_window.h"
 #include "bills/ui/bill_environment.h"
 #include "contacts/lookups.h"
 #include "contacts/person_store.h"
@@ -22,10 +22,11 @@
 #include "store/settings.h"
 #include "support/data_folder_fixture.h"
 #include "support/pdf_words.h"
+#include "support/printed_positions.h"
 #include "templates/catalog.h"
 #include "templates/layout_cache.h"
 
-using bills::express::ui::TfmCheckKDD;
+using bills::express::ui::ExpressSlipWindow;
 
 namespace {
 
@@ -50,7 +51,7 @@ contacts::TPerson receiverContact() {
 
 // An express slip window on a fresh data folder, printing into a PDF file,
 // with an address book picker that hands out what the test put in.
-struct Fixture : testsupport::BillWindowFixture<TfmCheckKDD> {
+struct Fixture : testsupport::BillWindowFixture<ExpressSlipWindow> {
     std::optional<contacts::TPerson> picked;
     QStringList pickCalls;  // unit type + "|" + title
     std::vector<contacts::TPerson> edited;
@@ -548,26 +549,14 @@ class TestExpressWindow : public QObject {
         QVERIFY(f.w->btPrint1Click());
         const auto pdf = testsupport::readPdfWords(f.pdf);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
-        templates::Catalog& cat = f.env->catalog();
-        const auto info = cat.loadTemplate(f.w->currentTypeId);
-        QVERIFY(info);
-        for (const auto& [itemName, text] : std::vector<std::pair<QString, QString>>{
-                 {QStringLiteral("ZDPJBH"), QStringLiteral("88012345")},
-                 {QStringLiteral("ZDSKRLXR"), QStringLiteral("Alice")},
-                 {QStringLiteral("ZDHKRLXR"), QStringLiteral("Bob")},
-                 {QStringLiteral("SKRHANDSET"), QStringLiteral("13801010002")}}) {
-            const auto it = cat.loadTemplateItem(f.w->currentTypeId, itemName);
-            QVERIFY(it);
-            const auto words = pdf.find(text);
-            QVERIFY2(words.size() == 1,
-                     qPrintable(text + QStringLiteral(" printed: ") + pdf.pageText(0)));
-            if (it->align == QLatin1String("0") || it->align.isEmpty())
-                QVERIFY2(
-                    qAbs(words[0].box.left() - (it->x + info->xMove) / 10.0) <= 0.3,
-                    qPrintable(QStringLiteral("%1 left %2").arg(text).arg(words[0].box.left())));
-            QVERIFY2(qAbs(words[0].box.top() - (it->y + info->yMove) / 10.0) <= 1.0,
-                     qPrintable(QStringLiteral("%1 top %2").arg(text).arg(words[0].box.top())));
-        }
+        const QString misplaced = testsupport::checkPrintedPositions(
+            pdf, f.env->catalog(), f.w->currentTypeId,
+            {{QStringLiteral("ZDPJBH"), QStringLiteral("88012345")},
+             {QStringLiteral("ZDSKRLXR"), QStringLiteral("Alice")},
+             {QStringLiteral("ZDHKRLXR"), QStringLiteral("Bob")},
+             {QStringLiteral("SKRHANDSET"), QStringLiteral("13801010002")}},
+            true);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         // The placeholder was emptied and printed nothing.
         QCOMPARE(f.text(QStringLiteral("zdSKR")), QString());
 

@@ -11,23 +11,23 @@
 
 #include "bills/history/history_list_model.h"
 #include "bills/history/ui/history_grid.h"
-#include "bills/history/ui/tfm_search_history.h"
-#include "bills/receipts/ui/tfm_check_receipts.h"
+#include "bills/history/ui/bill_history_window.h"
+#include "bills/receipts/ui/receipt_window.h"
 #include "platform/message_sink.h"
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/main_window.h"
 #include "support/data_folder_fixture.h"
 
-using bills::history::ui::TfmSearch_Receipts;
-using bills::receipts::ui::TfmCheckReceipts;
-using shell::Tfm_Main;
+using bills::history::ui::ReceiptHistoryWindow;
+using bills::receipts::ui::ReceiptWindow;
+using shell::MainWindow;
 
 namespace {
 
 // Runs fn on the history window once the menu command has shown it.
-void whenShown(std::function<void(TfmSearch_Receipts&)> fn) {
+void whenShown(std::function<void(ReceiptHistoryWindow&)> fn) {
     QTimer::singleShot(0, [fn] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* h = qobject_cast<TfmSearch_Receipts*>(w); h && h->isVisible()) {
+            if (auto* h = qobject_cast<ReceiptHistoryWindow*>(w); h && h->isVisible()) {
                 fn(*h);
                 if (h->isVisible()) h->reject();
                 return;
@@ -36,7 +36,7 @@ void whenShown(std::function<void(TfmSearch_Receipts&)> fn) {
     });
 }
 
-void openRow(TfmSearch_Receipts& h, int row) {
+void openRow(ReceiptHistoryWindow& h, int row) {
     h.grid()->clickRow(row, {});
     QTest::mouseClick(h.findChild<QPushButton*>(QStringLiteral("btOpenView")), Qt::LeftButton);
 }
@@ -51,11 +51,11 @@ class TestHistoryOpen : public QObject {
     QTemporaryDir config_;
     std::unique_ptr<testsupport::DataFolderFixture> fx_;
     platform::RecordingMessageSink sink_;
-    std::unique_ptr<Tfm_Main> main_;
+    std::unique_ptr<MainWindow> main_;
 
-    TfmCheckReceipts* receiptWindow() {
+    ReceiptWindow* receiptWindow() {
         const auto subs = main_->mdiArea()->subWindowList();
-        return subs.size() == 1 ? qobject_cast<TfmCheckReceipts*>(subs.first()->widget()) : nullptr;
+        return subs.size() == 1 ? qobject_cast<ReceiptWindow*>(subs.first()->widget()) : nullptr;
     }
 
 private slots:
@@ -63,7 +63,7 @@ private slots:
     void init() {
         fx_ = std::make_unique<testsupport::DataFolderFixture>();
         QVERIFY(fx_->ok());
-        main_ = std::make_unique<Tfm_Main>(fx_->path(), &sink_);
+        main_ = std::make_unique<MainWindow>(fx_->path(), &sink_);
         main_->show();
         QSqlQuery q(main_->database().db());
         QVERIFY(q.exec(QStringLiteral(
@@ -79,9 +79,9 @@ private slots:
 
     void openReopensTheSavedReceipt() {
         QVERIFY(!receiptWindow());
-        whenShown([](TfmSearch_Receipts& h) { openRow(h, 1); });  // newest first: row 1 is 流水号 1
+        whenShown([](ReceiptHistoryWindow& h) { openRow(h, 1); });  // newest first: row 1 is 流水号 1
         main_->menuAction(QStringLiteral("mReceiptSearch"))->trigger();
-        TfmCheckReceipts* r = receiptWindow();
+        ReceiptWindow* r = receiptWindow();
         QVERIFY(r);
         QCOMPARE(r->billId, 1);
         QVERIFY(r->isHistory);
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(r->caption(), QStringLiteral("历史票据查看（流水号为：1)"));
 
         // From the open receipt window: "打开(&O)" opens its history; the void one comes back too.
-        whenShown([](TfmSearch_Receipts& h) { openRow(h, 0); });
+        whenShown([](ReceiptHistoryWindow& h) { openRow(h, 0); });
         r->btOpenClick();
         QCOMPARE(receiptWindow(), r);
         QCOMPARE(r->billId, 2);
@@ -106,7 +106,7 @@ private slots:
         other->show();
 
         sink_.answers = {false};
-        whenShown([](TfmSearch_Receipts& h) { openRow(h, 1); });
+        whenShown([](ReceiptHistoryWindow& h) { openRow(h, 1); });
         main_->menuAction(QStringLiteral("mReceiptSearch"))->trigger();
         QCOMPARE(sink_.texts(), (QStringList{QStringLiteral("自动关闭已打开的单据吗？"),
                                              QStringLiteral("请先关闭正在编辑的单据模块！")}));
@@ -115,9 +115,9 @@ private slots:
 
         sink_.clear();
         sink_.answers = {true};
-        whenShown([](TfmSearch_Receipts& h) { openRow(h, 1); });
+        whenShown([](ReceiptHistoryWindow& h) { openRow(h, 1); });
         main_->menuAction(QStringLiteral("mReceiptSearch"))->trigger();
-        TfmCheckReceipts* r = receiptWindow();
+        ReceiptWindow* r = receiptWindow();
         QVERIFY(r);
         QCOMPARE(r->billId, 1);
     }

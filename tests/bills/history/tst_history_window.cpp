@@ -16,7 +16,7 @@
 
 #include "bills/history/history_list_model.h"
 #include "bills/history/ui/history_grid.h"
-#include "bills/history/ui/tfm_search_history.h"
+#include "bills/history/ui/bill_history_window.h"
 #include "contacts/person_store.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
@@ -95,13 +95,13 @@ T* child(QWidget* w, const QString& name) {
     return c;
 }
 
-Ids listed(TfmSearchHistory& w) {
+Ids listed(BillHistoryWindow& w) {
     Ids ids;
     for (int r = 0; r < w.model()->rowCount(); ++r) ids << w.model()->text(r, QStringLiteral("流水号")).toInt();
     return ids;
 }
 
-void clickRow(TfmSearchHistory& w, int row, Qt::KeyboardModifiers mods = {}) {
+void clickRow(BillHistoryWindow& w, int row, Qt::KeyboardModifiers mods = {}) {
     const QModelIndex i = w.model()->index(row, 1);
     w.grid()->scrollTo(i);
     QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, mods, w.grid()->visualRect(i).center());
@@ -119,7 +119,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         QCOMPARE(w->windowTitle(), QStringLiteral("收据及发票查询"));
         QCOMPARE(listed(*w), (Ids{5, 4, 3, 2, 1}));
         QCOMPARE(w->countText(), QStringLiteral("( 共检索到 5条记录)"));
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(f.sink.messages.empty());
 
         // An empty express history: nothing to delete or export, total 0.
-        auto k = f.window<TfmSearch_KDD>();
+        auto k = f.window<ExpressHistoryWindow>();
         QCOMPARE(k->countText(), QStringLiteral("( 共检索到 0条记录)"));
         QCOMPARE(k->totalText(), QStringLiteral("总费用汇总:￥0.00"));
         QVERIFY(!child<QPushButton>(k.get(), "del")->isEnabled());
@@ -143,7 +143,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         auto* query = child<QPushButton>(w.get(), "btQur");
         auto* customer = child<QLineEdit>(w.get(), "filterSKR");
         customer->setText(QStringLiteral("  acme "));
@@ -170,7 +170,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         auto* from = child<QLineEdit>(w.get(), "edtJEFrom");
         auto* to = child<QLineEdit>(w.get(), "edtJETo");
         from->setText(QStringLiteral("12a"));
@@ -216,7 +216,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         QHeaderView* head = w->grid()->horizontalHeader();
         const int column = w->model()->column(QStringLiteral("合计金额"));
         w->grid()->scrollTo(w->model()->index(0, column));
@@ -232,7 +232,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         for (int i = 1; i <= 12; ++i) f.receipt(QStringLiteral("c%1").arg(i), QString::number(i), "已用");
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         HistoryGrid* g = w->grid();
         clickRow(*w, 2);
         QCOMPARE(g->selectedRowNumbers(), (QList<int>{2}));
@@ -263,7 +263,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         auto* voidButton = child<QPushButton>(w.get(), "btFailedSelects");
         QTest::mouseClick(voidButton, Qt::LeftButton);
         QCOMPARE(f.sink.last(), QStringLiteral("没有点中要作废的票据!（按住ctrl+点击，可多选哦）"));
@@ -284,7 +284,7 @@ private slots:
         w->nRefreshClick();
         QCOMPARE(colours(0), (std::pair{QColor(Qt::white), QColor(Qt::black)}));
         // The express history has neither void nor colours.
-        auto k = f.window<TfmSearch_KDD>();
+        auto k = f.window<ExpressHistoryWindow>();
         QVERIFY(!k->model()->data(k->model()->index(0, 0), Qt::BackgroundRole).isValid());
     }
 
@@ -292,7 +292,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         clickRow(*w, 0);
         clickRow(*w, 2, Qt::ControlModifier);
         QTest::mouseClick(child<QPushButton>(w.get(), "del"), Qt::LeftButton);
@@ -320,14 +320,14 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         HistoryListModel* m = w->model();
         const QModelIndex cell = m->index(1, m->column(QStringLiteral("顾客名称")));
         QVERIFY(m->setData(cell, QStringLiteral("O'Brien")));
         QCOMPARE(m->data(cell).toString(), QStringLiteral("O'Brien"));
         QCOMPARE(f.value("SELECT \"顾客名称\" FROM DataCheckReceipt WHERE \"流水号\" = 4"), QStringLiteral("O'Brien"));
         QVERIFY(!(m->flags(m->index(1, m->column(QStringLiteral("流水号")))) & Qt::ItemIsEditable));
-        auto k = f.window<TfmSearch_IVIntel>();
+        auto k = f.window<FreightInvoiceHistoryWindow>();
         QVERIFY(!(k->model()->flags(k->model()->index(0, 1)) & Qt::ItemIsEditable));
     }
 
@@ -346,7 +346,7 @@ private slots:
             opened = u;
             return true;
         };
-        auto w = f.window<TfmSearch_KDD>();
+        auto w = f.window<ExpressHistoryWindow>();
         QCOMPARE(w->totalText(), QStringLiteral("总费用汇总:￥15.50"));
         QVERIFY(!child<QAction>(w.get(), "nSearchOnline")->isEnabled());  // no vendor site
         clickRow(*w, 0);
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(f.value("SELECT \"备注\" FROM DataKDDTable WHERE \"流水号\" = 1"), QStringLiteral("SF100"));
 
         f.ctx.vendorSite = [] { return QStringLiteral("https://vendor.example"); };
-        auto w2 = f.window<TfmSearch_KDD>();
+        auto w2 = f.window<ExpressHistoryWindow>();
         auto* online = child<QAction>(w2.get(), "nSearchOnline");
         QVERIFY(online->isEnabled());
         QCOMPARE(online->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
@@ -382,7 +382,7 @@ private slots:
             p.Contactor = QStringLiteral("Zed");
             return std::optional<contacts::TPerson>(p);
         };
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         auto* customer = child<QLineEdit>(w.get(), "filterSKR");
         // Leaving the filter turns "%code" into the shortest code's name.
         customer->setFocus();
@@ -410,7 +410,7 @@ private slots:
 
         // Express: leaving the receiver opens the picker; an unnamed contact gives its person.
         picks.clear();
-        auto k = f.window<TfmSearch_KDD>();
+        auto k = f.window<ExpressHistoryWindow>();
         auto* receiver = child<QLineEdit>(k.get(), "filterSKR");
         receiver->setFocus();
         QTest::keyClick(receiver, Qt::Key_Tab);
@@ -419,7 +419,7 @@ private slots:
 
         // Without a picker the "选" buttons are off.
         f.ctx.fetchOnePerson = nullptr;
-        auto w2 = f.window<TfmSearch_Receipts>();
+        auto w2 = f.window<ReceiptHistoryWindow>();
         QVERIFY(!child<QPushButton>(w2.get(), "Button3")->isEnabled());
     }
 
@@ -427,7 +427,7 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         f.fiveReceipts();
-        auto w = f.window<TfmSearch_Receipts>();
+        auto w = f.window<ReceiptHistoryWindow>();
         auto* templ = child<QComboBox>(w.get(), "filterTypeName");
         templ->setEditText(QStringLiteral("T2"));
         child<QLineEdit>(w.get(), "filterSKR")->setText(QStringLiteral("acme"));
@@ -454,21 +454,21 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         {
-            auto w = f.window<TfmSearch_CKSP>();
+            auto w = f.window<ExportInvoiceHistoryWindow>();
             auto* dbl = child<QCheckBox>(w.get(), "ckDblOpen");
             QVERIFY(dbl->isChecked());  // missing means ticked
             dbl->setChecked(false);
         }
         platform::IniFile ini(f.folder.path() + QStringLiteral("Config.ini"));
         QCOMPARE(ini.readString(QStringLiteral("Config"), QStringLiteral("ZPView_DBLOPEN")), QStringLiteral("0"));
-        QVERIFY(!child<QCheckBox>(f.window<TfmSearch_Receipts>().get(), "ckDblOpen")->isChecked());
-        QVERIFY(child<QCheckBox>(f.window<TfmSearch_KDD>().get(), "ckDblOpen")->isChecked());
+        QVERIFY(!child<QCheckBox>(f.window<ReceiptHistoryWindow>().get(), "ckDblOpen")->isChecked());
+        QVERIFY(child<QCheckBox>(f.window<ExpressHistoryWindow>().get(), "ckDblOpen")->isChecked());
     }
 
     void exportInvoicePreEntryAndRowWarning() {
         Fixture f;
         QVERIFY(f.open());
-        auto w = f.window<TfmSearch_CKSP>();
+        auto w = f.window<ExportInvoiceHistoryWindow>();
         QTest::mouseClick(child<QPushButton>(w.get(), "btGetNumbers"), Qt::LeftButton);
         auto* panel = child<QWidget>(w.get(), "panelPreEntry");
         QVERIFY(panel->isVisible());
@@ -492,7 +492,7 @@ private slots:
         f.exec(QStringLiteral("INSERT INTO DataCKSPTable (\"票据状态\") WITH RECURSIVE n(x) AS "
                               "(SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4997) SELECT '已用' FROM n"));
         f.sink.clear();
-        auto w2 = f.window<TfmSearch_CKSP>();
+        auto w2 = f.window<ExportInvoiceHistoryWindow>();
         QCOMPARE(w2->countText(), QStringLiteral("( 共检索到 5001条记录)"));
         QCOMPARE(f.sink.texts(),
                  QStringList{QStringLiteral("发票资料数目已经超出5000条，为了保证查询性能，请按月导出并清理！")});

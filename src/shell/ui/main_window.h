@@ -33,37 +33,38 @@ class BackgroundMdiArea;
 // Every command of the menu, the tool bar and the background pop-up menu
 // exists from the start as a QAction with its objectName (menuAction()
 // finds it); a command whose window is not built yet is disabled. To wire a
-// window, add lines to Tfm_Main::wireWindows() in tfm_main_wiring.cpp:
+// window, add lines to MainWindow::wireWindows() in main_window_wiring.cpp:
 //
 //   enableCommand("mGoodMng", [this] { goodsWindow()->exec(); });
 //       enables the action and runs the handler when it fires. Tool bar
 //       buttons and pop-up items that act as that command follow it.
-//   setBillWindowFactory("m_new_kdd", [](Tfm_Main& m) { return new TfmCheckKDD(&m); });
+//   setBillWindowFactory("m_new_kdd", [](MainWindow& m) { return new ExpressSlipWindow(&m); });
 //       a bill window: the command then opens it as the one MDI child,
 //       refusing with "请先关闭打开的单据！" while another is open. The
 //       factory of "m_new_Receipts" also opens the receipt window at start.
 //
-// Windows reach the shared services through the Tfm_Main they are given:
+// Windows reach the shared services through the MainWindow they are given:
 // database(), settings(), messages(), lookups(), core() (options,
 // currentCheckTypeId, printer flags, CountTableAllRows, alert ...).
 // Printers: setPrinterHooks() replaces the default printer list and set-up
 // dialog (the printing subsystem owns them). Login on the first clock tick:
 // setLoginHook(). Work at the end of the set-up (the default drawer):
 // addStartupStep().
-class Tfm_Main : public QMainWindow {
+// The form Tfm_Main.
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    using BillWindowFactory = std::function<QWidget*(Tfm_Main&)>;
+    using BillWindowFactory = std::function<QWidget*(MainWindow&)>;
     struct PrinterHooks {
         std::function<QStringList()> installedPrinters;  // names of the installed printers
-        std::function<bool(Tfm_Main&)> setupDialog;      // true when confirmed
+        std::function<bool(MainWindow&)> setupDialog;      // true when confirmed
     };
 
     // Opens the data folder's database and runs the window's set-up.
     // sink: where messages go (nullptr: message boxes over this window).
-    explicit Tfm_Main(const QString& runPath, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
-    ~Tfm_Main() override;
+    explicit MainWindow(const QString& runPath, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Services for the other windows.
     store::Database& database() { return db_; }
@@ -86,10 +87,10 @@ public:
     void enableCommand(const QString& objectName, std::function<void()> handler);
     void setBillWindowFactory(const QString& commandName, BillWindowFactory factory);
     void setPrinterHooks(PrinterHooks hooks) { printerHooks_ = std::move(hooks); }
-    void setLoginHook(std::function<void(Tfm_Main&)> hook) { loginHook_ = std::move(hook); }
+    void setLoginHook(std::function<void(MainWindow&)> hook) { loginHook_ = std::move(hook); }
     // Runs at the end of the window's set-up (the default drawer is loaded
     // here when the option asks for it).
-    void addStartupStep(std::function<void(Tfm_Main&)> step) { startupSteps_ << std::move(step); }
+    void addStartupStep(std::function<void(MainWindow&)> step) { startupSteps_ << std::move(step); }
     // Opens a bill window through its factory; false when refused or none.
     bool openBillWindow(const QString& commandName);
 
@@ -159,8 +160,8 @@ private:
     QList<QLabel*> panels_;
     QMap<QString, BillWindowFactory> billFactories_;
     PrinterHooks printerHooks_;
-    std::function<void(Tfm_Main&)> loginHook_;
-    QList<std::function<void(Tfm_Main&)>> startupSteps_;
+    std::function<void(MainWindow&)> loginHook_;
+    QList<std::function<void(MainWindow&)>> startupSteps_;
 };
 
 }  // namespace shell

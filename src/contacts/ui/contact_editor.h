@@ -18,11 +18,12 @@ struct ContactServices;
 
 // The editor of one contact: every field of the record, insert or update
 // decided by the identifier it shows.
-class Tfrm_PersonInfo : public QDialog {
+// The form Tfrm_PersonInfo.
+class ContactEditor : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_PersonInfo(ContactServices& services, QWidget* parent = nullptr);
-    ~Tfrm_PersonInfo() override;
+    explicit ContactEditor(ContactServices& services, QWidget* parent = nullptr);
+    ~ContactEditor() override;
 
     // "重 填": every field empty, identifier and country included.
     void clearFields();

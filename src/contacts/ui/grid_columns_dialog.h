@@ -12,12 +12,13 @@ class GridHelpers;
 
 // Chooses which columns of a grid show: two lists of field names, shown and
 // hidden, and buttons to move the selected names between them.
-class TfrmGridConfig : public QDialog {
+// The form TfrmGridConfig.
+class GridColumnsDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmGridConfig(GridHelpers& helpers, QTableView* grid, const QString& section,
+    GridColumnsDialog(GridHelpers& helpers, QTableView* grid, const QString& section,
                    QWidget* parent = nullptr);
-    ~TfrmGridConfig() override;
+    ~GridColumnsDialog() override;
 
     QListWidget* shownList() const { return lbShow_; }
     QListWidget* hiddenList() const { return lbHide_; }

@@ -1,4 +1,4 @@
-#include "contacts/ui/grid_config_dialog.h"
+#include "contacts/ui/grid_columns_dialog.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,7 +33,7 @@ void moveSelected(QListWidget* from, QListWidget* to) {
 
 }  // namespace
 
-TfrmGridConfig::TfrmGridConfig(GridHelpers& helpers, QTableView* grid, const QString& section,
+GridColumnsDialog::GridColumnsDialog(GridHelpers& helpers, QTableView* grid, const QString& section,
                                QWidget* parent)
     : QDialog(parent), helpers_(helpers), grid_(grid), section_(section) {
     setObjectName(QStringLiteral("TfrmGridConfig"));
@@ -78,18 +78,18 @@ TfrmGridConfig::TfrmGridConfig(GridHelpers& helpers, QTableView* grid, const QSt
     lay->addLayout(buttons);
     resize(460, 380);
 
-    connect(btHide, &QPushButton::clicked, this, &TfrmGridConfig::btHideClick);
-    connect(btShow, &QPushButton::clicked, this, &TfrmGridConfig::btShowClick);
-    connect(btApply, &QPushButton::clicked, this, &TfrmGridConfig::btApplyClick);
+    connect(btHide, &QPushButton::clicked, this, &GridColumnsDialog::btHideClick);
+    connect(btShow, &QPushButton::clicked, this, &GridColumnsDialog::btShowClick);
+    connect(btApply, &QPushButton::clicked, this, &GridColumnsDialog::btApplyClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lbShow_, &QListWidget::itemDoubleClicked, this, &TfrmGridConfig::btHideClick);
-    connect(lbHide_, &QListWidget::itemDoubleClicked, this, &TfrmGridConfig::btShowClick);
+    connect(lbShow_, &QListWidget::itemDoubleClicked, this, &GridColumnsDialog::btHideClick);
+    connect(lbHide_, &QListWidget::itemDoubleClicked, this, &GridColumnsDialog::btShowClick);
     fill();
 }
 
-TfrmGridConfig::~TfrmGridConfig() = default;
+GridColumnsDialog::~GridColumnsDialog() = default;
 
-void TfrmGridConfig::fill() {
+void GridColumnsDialog::fill() {
     lbShow_->clear();
     lbHide_->clear();
     if (!grid_ || !grid_->model()) return;
@@ -101,21 +101,21 @@ void TfrmGridConfig::fill() {
     }
 }
 
-void TfrmGridConfig::showEvent(QShowEvent* e) {
+void GridColumnsDialog::showEvent(QShowEvent* e) {
     platform::FormFaceLoad(this, helpers_.settings().userIni());
     QDialog::showEvent(e);
 }
 
-void TfrmGridConfig::done(int r) {
+void GridColumnsDialog::done(int r) {
     platform::FormFaceSave(this, helpers_.settings().userIni());
     QDialog::done(r);
 }
 
-void TfrmGridConfig::btHideClick() { moveSelected(lbShow_, lbHide_); }
+void GridColumnsDialog::btHideClick() { moveSelected(lbShow_, lbHide_); }
 
-void TfrmGridConfig::btShowClick() { moveSelected(lbHide_, lbShow_); }
+void GridColumnsDialog::btShowClick() { moveSelected(lbHide_, lbShow_); }
 
-void TfrmGridConfig::btApplyClick() {
+void GridColumnsDialog::btApplyClick() {
     if (!grid_ || !grid_->model()) {
         helpers_.sink().error(QStringLiteral("设置出现意外错误~") + QStringLiteral("没有数据"));
         return;

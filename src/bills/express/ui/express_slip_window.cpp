@@ -1,4 +1,4 @@
-#include "bills/express/ui/tfm_check_kdd.h"
+#include "bills/express/ui/express_slip_window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -54,7 +54,7 @@ QWidget* neighbourInTabOrder(QWidget* w, bool forward, QWidget* skip) {
 
 }  // namespace
 
-TfmCheckKDD::TfmCheckKDD(bills::ui::BillContext context, QWidget* parent)
+ExpressSlipWindow::ExpressSlipWindow(bills::ui::BillContext context, QWidget* parent)
     : BillFormFrame(expressKindInfo(), std::move(context), parent) {
     buildFrame();
     customizeToolbar();
@@ -65,7 +65,7 @@ TfmCheckKDD::TfmCheckKDD(bills::ui::BillContext context, QWidget* parent)
 
 // ---------------------------------------------------------------- controls
 
-std::vector<BillFormFrame::ItemDecl> TfmCheckKDD::itemDecls() const {
+std::vector<BillFormFrame::ItemDecl> ExpressSlipWindow::itemDecls() const {
     std::vector<ItemDecl> s;
     auto add = [&s](const char* name, ItemKind k, const char* hint = "") {
         s.push_back({QLatin1String(name), k, QString::fromUtf8(hint)});
@@ -130,23 +130,23 @@ std::vector<BillFormFrame::ItemDecl> TfmCheckKDD::itemDecls() const {
     return s;
 }
 
-QCheckBox* TfmCheckKDD::option(const QString& name) const {
+QCheckBox* ExpressSlipWindow::option(const QString& name) const {
     return shortbar()->findChild<QCheckBox*>(name);
 }
 
-QComboBox* TfmCheckKDD::optionList(const QString& name) const {
+QComboBox* ExpressSlipWindow::optionList(const QString& name) const {
     return shortbar()->findChild<QComboBox*>(name);
 }
 
-QComboBox* TfmCheckKDD::popupList(const QString& name) const {
+QComboBox* ExpressSlipWindow::popupList(const QString& name) const {
     return panelImgBg()->findChild<QComboBox*>(name, Qt::FindDirectChildrenOnly);
 }
 
-QPlainTextEdit* TfmCheckKDD::memo(const QString& name) const {
+QPlainTextEdit* ExpressSlipWindow::memo(const QString& name) const {
     return qobject_cast<QPlainTextEdit*>(item(name));
 }
 
-void TfmCheckKDD::buildOptions(QHBoxLayout* bar) {
+void ExpressSlipWindow::buildOptions(QHBoxLayout* bar) {
     auto check = [&](const char* name, const QString& caption, const QString& hint = QString()) {
         auto* c = new QCheckBox(caption, shortbar());
         c->setObjectName(QLatin1String(name));
@@ -168,7 +168,7 @@ void TfmCheckKDD::buildOptions(QHBoxLayout* bar) {
     bar->addWidget(format);
 }
 
-void TfmCheckKDD::customizeToolbar() {
+void ExpressSlipWindow::customizeToolbar() {
     renameButton(QStringLiteral("btNew"), QStringLiteral("btNewCheck"), QStringLiteral("新建(&N)"));
     renameButton(QStringLiteral("btOpen"), QStringLiteral("btOpenCheck"),
                  QStringLiteral("打开(&O)"));
@@ -220,7 +220,7 @@ void TfmCheckKDD::customizeToolbar() {
     }
 }
 
-void TfmCheckKDD::setDropDownCounts() {
+void ExpressSlipWindow::setDropDownCounts() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int h = screen ? screen->geometry().height() : 768;
     const int parties = h <= 799 ? 23 : (h > 899 ? 50 : 35);
@@ -230,7 +230,7 @@ void TfmCheckKDD::setDropDownCounts() {
     cbFirstTypeName()->setMaxVisibleItems(h <= 1000 ? 26 : 35);
 }
 
-void TfmCheckKDD::createPopups() {
+void ExpressSlipWindow::createPopups() {
     auto make = [this](const char* name, int maxLength) {
         auto* c = new QComboBox(panelImgBg());
         c->setObjectName(QLatin1String(name));
@@ -261,7 +261,7 @@ void TfmCheckKDD::createPopups() {
     });
 }
 
-void TfmCheckKDD::wireItems() {
+void ExpressSlipWindow::wireItems() {
     for (const QString& name : trackedItems()) {
         std::function<void()> fn;
         if (name == QLatin1String("hkrHandset"))
@@ -334,17 +334,17 @@ void TfmCheckKDD::wireItems() {
 
 // ---------------------------------------------------------------- parties
 
-void TfmCheckKDD::setReceiver(const contacts::TPerson* p) {
+void ExpressSlipWindow::setReceiver(const contacts::TPerson* p) {
     for (const auto& [name, value] : receiverBlock().values(p)) setItemText(name, value);
     applyAddressFonts();
 }
 
-void TfmCheckKDD::setSender(const contacts::TPerson* p) {
+void ExpressSlipWindow::setSender(const contacts::TPerson* p) {
     for (const auto& [name, value] : senderBlock().values(p)) setItemText(name, value);
     applyAddressFonts();
 }
 
-contacts::TPerson TfmCheckKDD::receiverAsPerson() const {
+contacts::TPerson ExpressSlipWindow::receiverAsPerson() const {
     const PartyBlock& b = receiverBlock();
     contacts::TPerson p;
     p.Name = itemText(b.company);
@@ -362,11 +362,11 @@ contacts::TPerson TfmCheckKDD::receiverAsPerson() const {
     return p;
 }
 
-QString TfmCheckKDD::counterPartyName() const {
+QString ExpressSlipWindow::counterPartyName() const {
     return itemText(QStringLiteral("zdSKR"));
 }
 
-void TfmCheckKDD::fillCounterPartyForSave(contacts::TPerson& p) const {
+void ExpressSlipWindow::fillCounterPartyForSave(contacts::TPerson& p) const {
     const contacts::TPerson r = receiverAsPerson();
     p.Contactor = r.Contactor;
     p.Province = r.Province;
@@ -379,11 +379,11 @@ void TfmCheckKDD::fillCounterPartyForSave(contacts::TPerson& p) const {
     p.Country = r.Country;
 }
 
-void TfmCheckKDD::beforePartyPick(bool) {
+void ExpressSlipWindow::beforePartyPick(bool) {
     closePopups();
 }
 
-void TfmCheckKDD::companyEnter(bool sender) {
+void ExpressSlipWindow::companyEnter(bool sender) {
     const QString text =
         itemText(sender ? QStringLiteral("zdHKR") : QStringLiteral("zdSKR")).trimmed();
     if (text.isEmpty() || !context().persons) return;
@@ -396,7 +396,7 @@ void TfmCheckKDD::companyEnter(bool sender) {
         setReceiver(&*p);
 }
 
-void TfmCheckKDD::companyChosen(QComboBox* combo, int index, bool sender) {
+void ExpressSlipWindow::companyChosen(QComboBox* combo, int index, bool sender) {
     if (isLoading || !context().persons || index < 0) return;
     const auto p = context().persons->fetchPersonByName(combo->itemText(index));
     if (!p) return;
@@ -406,7 +406,7 @@ void TfmCheckKDD::companyChosen(QComboBox* combo, int index, bool sender) {
         setReceiver(&*p);
 }
 
-void TfmCheckKDD::loadCompanyList(QComboBox* combo, bool sender) {
+void ExpressSlipWindow::loadCompanyList(QComboBox* combo, bool sender) {
     bool& loaded = companyListLoaded_[sender ? 0 : 1];
     if (loaded || !context().persons) return;
     loaded = true;
@@ -421,26 +421,26 @@ void TfmCheckKDD::loadCompanyList(QComboBox* combo, bool sender) {
 
 // ---------------------------------------------------------------- mobile and phone
 
-bool TfmCheckKDD::hiddenByTemplate(const QString& name) const {
+bool ExpressSlipWindow::hiddenByTemplate(const QString& name) const {
     // Before a template is loaded nothing is known to be hidden.
     if (!layoutCache()) return false;
     return !templates::LayoutCache::placementFromIni(layoutCache(), name).visible;
 }
 
-void TfmCheckKDD::handsetChanged(bool receiver) {
+void ExpressSlipWindow::handsetChanged(bool receiver) {
     const PartyBlock& b = receiver ? receiverBlock() : senderBlock();
     if (!hiddenByTemplate(b.handset)) return;
     if (!itemText(b.phone).trimmed().isEmpty()) return;
     setItemText(b.phone, itemText(b.handset));
 }
 
-void TfmCheckKDD::phoneEntered(bool receiver) {
+void ExpressSlipWindow::phoneEntered(bool receiver) {
     const PartyBlock& b = receiver ? receiverBlock() : senderBlock();
     if (!itemText(b.phone).trimmed().isEmpty() || !hiddenByTemplate(b.handset)) return;
     setItemText(b.phone, itemText(b.handset));
 }
 
-void TfmCheckKDD::handsetToPhoneToggled(bool on) {
+void ExpressSlipWindow::handsetToPhoneToggled(bool on) {
     const PartyBlock& b = receiverBlock();
     const QString mobile = itemText(b.handset);
     if (mobile.isEmpty()) return;
@@ -449,7 +449,7 @@ void TfmCheckKDD::handsetToPhoneToggled(bool on) {
                 on ? mergeHandsetIntoPhone(phone, mobile) : removeHandsetFromPhone(phone, mobile));
 }
 
-void TfmCheckKDD::zdSKRXSChange() {
+void ExpressSlipWindow::zdSKRXSChange() {
     const QCheckBox* c = option(QStringLiteral("cfgDestSiteIsCity"));
     if (!c || !c->isChecked()) return;
     const QString city = itemText(QStringLiteral("zdSKRXS"));
@@ -459,7 +459,7 @@ void TfmCheckKDD::zdSKRXSChange() {
 
 // ---------------------------------------------------------------- amount
 
-void TfmCheckKDD::zdJEDX1Exit() {
+void ExpressSlipWindow::zdJEDX1Exit() {
     auto* e = qobject_cast<QLineEdit*>(item(QStringLiteral("zdJEDX1")));
     if (!e || jedxConverting_) return;
     const QString text = e->text();
@@ -486,7 +486,7 @@ void TfmCheckKDD::zdJEDX1Exit() {
     }
 }
 
-void TfmCheckKDD::zdJEDX1Enter() {
+void ExpressSlipWindow::zdJEDX1Enter() {
     auto* e = qobject_cast<QLineEdit*>(item(QStringLiteral("zdJEDX1")));
     if (!e) return;
     if (!jedxTyped_.isEmpty() && e->text() == jedxShown_ && e->text() != jedxTyped_)
@@ -498,7 +498,7 @@ void TfmCheckKDD::zdJEDX1Enter() {
 
 // ---------------------------------------------------------------- pop-up lists
 
-QWidget* TfmCheckKDD::popupOwner(QWidget* w) const {
+QWidget* ExpressSlipWindow::popupOwner(QWidget* w) const {
     if (!w) return nullptr;
     if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w) return c;
     if (auto* m = qobject_cast<QPlainTextEdit*>(w->parentWidget() ? w->parentWidget() : nullptr);
@@ -507,7 +507,7 @@ QWidget* TfmCheckKDD::popupOwner(QWidget* w) const {
     return w;
 }
 
-void TfmCheckKDD::showPopupFor(QWidget* target) {
+void ExpressSlipWindow::showPopupFor(QWidget* target) {
     if (!target) return;
     const QString n = target->objectName().toLower();
     QComboBox* list = nullptr;
@@ -561,7 +561,7 @@ void TfmCheckKDD::showPopupFor(QWidget* target) {
     list->setFocus(Qt::OtherFocusReason);
 }
 
-void TfmCheckKDD::leavePopup(QComboBox* list) {
+void ExpressSlipWindow::leavePopup(QComboBox* list) {
     QWidget* target = popupTarget_.value(list);
     popupTarget_.insert(list, nullptr);
     if (target) {
@@ -575,7 +575,7 @@ void TfmCheckKDD::leavePopup(QComboBox* list) {
     list->hide();
 }
 
-void TfmCheckKDD::closePopups() {
+void ExpressSlipWindow::closePopups() {
     for (const char* nm : {"Cb_S", "Cb_XS", "cbCountry", "cbBZ", "cb_zdWPNR"}) {
         QComboBox* list = popupList(QLatin1String(nm));
         if (list && !list->isHidden()) leavePopup(list);
@@ -584,11 +584,11 @@ void TfmCheckKDD::closePopups() {
 
 // ---------------------------------------------------------------- lists
 
-QStringList TfmCheckKDD::dictionary(const QString& name, const QString& ids) {
+QStringList ExpressSlipWindow::dictionary(const QString& name, const QString& ids) {
     return context().lookups ? context().lookups->loadDMListByName(name, ids) : QStringList();
 }
 
-void TfmCheckKDD::fillList(QComboBox* combo, const QStringList& values, bool firstWhenEmpty) {
+void ExpressSlipWindow::fillList(QComboBox* combo, const QStringList& values, bool firstWhenEmpty) {
     if (!combo) return;
     const QString keep = combo->currentText();
     {
@@ -601,7 +601,7 @@ void TfmCheckKDD::fillList(QComboBox* combo, const QStringList& values, bool fir
     if (firstWhenEmpty && keep.isEmpty() && combo->count() > 0) combo->setCurrentIndex(0);
 }
 
-void TfmCheckKDD::fillOnEntry(QWidget* w) {
+void ExpressSlipWindow::fillOnEntry(QWidget* w) {
     auto* c = qobject_cast<QComboBox*>(w);
     if (!c) return;
     const QString id = QString::number(currentTypeId);
@@ -627,7 +627,7 @@ void TfmCheckKDD::fillOnEntry(QWidget* w) {
 
 // ---------------------------------------------------------------- options and visibility
 
-void TfmCheckKDD::restoreFromTemplate(const QStringList& items) {
+void ExpressSlipWindow::restoreFromTemplate(const QStringList& items) {
     for (const QString& name : items) {
         // Back to the template's place; what the slip holds stays.
         const QString keep = itemText(name);
@@ -636,7 +636,7 @@ void TfmCheckKDD::restoreFromTemplate(const QStringList& items) {
     }
 }
 
-void TfmCheckKDD::applyPrintSides() {
+void ExpressSlipWindow::applyPrintSides() {
     if (!layoutCache()) return;
     const bool senderOnly = option(QStringLiteral("ckPrintFJROnly"))->isChecked();
     const bool receiverOnly = option(QStringLiteral("ckPrintSJROnly"))->isChecked();
@@ -654,7 +654,7 @@ void TfmCheckKDD::applyPrintSides() {
     }
 }
 
-void TfmCheckKDD::applyDateVisibility() {
+void ExpressSlipWindow::applyDateVisibility() {
     if (!layoutCache()) return;
     if (option(QStringLiteral("cfgWantPrintRQ"))->isChecked()) {
         restoreFromTemplate(dateItems());
@@ -665,14 +665,14 @@ void TfmCheckKDD::applyDateVisibility() {
     }
 }
 
-void TfmCheckKDD::fillDateItems() {
+void ExpressSlipWindow::fillDateItems() {
     const QDate d = SelDate()->date();
     setItemText(QStringLiteral("zdNian"), printing::yearItemText(d.year(), false));
     setItemText(QStringLiteral("zdYue"), printing::twoDigitItemText(d.month()));
     setItemText(QStringLiteral("zdRi"), printing::twoDigitItemText(d.day()));
 }
 
-void TfmCheckKDD::applyAddressFonts(bool atTemplateLoad) {
+void ExpressSlipWindow::applyAddressFonts(bool atTemplateLoad) {
     for (const char* nm : {"zdHkrDZ", "zdSkrDZ"}) {
         QPlainTextEdit* m = memo(QLatin1String(nm));
         if (!m) continue;
@@ -697,7 +697,7 @@ void TfmCheckKDD::applyAddressFonts(bool atTemplateLoad) {
     }
 }
 
-void TfmCheckKDD::afterOptionsLoaded() {
+void ExpressSlipWindow::afterOptionsLoaded() {
     const QString id = QString::number(currentTypeId);
     fillList(qobject_cast<QComboBox*>(item(QStringLiteral("zdSign"))),
              dictionary(QStringLiteral("发件人签名"), QStringLiteral("0,") + id), true);
@@ -723,7 +723,7 @@ void TfmCheckKDD::afterOptionsLoaded() {
     }
 }
 
-void TfmCheckKDD::afterTemplateLoaded() {
+void ExpressSlipWindow::afterTemplateLoaded() {
     // Design mode places every item again: the slip's own hiding holds.
     applyDateVisibility();
     applyPrintSides();
@@ -731,19 +731,19 @@ void TfmCheckKDD::afterTemplateLoaded() {
 
 // ---------------------------------------------------------------- bills
 
-void TfmCheckKDD::clearBillValues() {
+void ExpressSlipWindow::clearBillValues() {
     setReceiver(nullptr);
     for (const char* nm :
          {"zdPJBH", "cbDestSite", "edtWeight", "edtMoney", "edtAmount", "zdWPNR", "zdBz"})
         setItemText(QLatin1String(nm), QString());
 }
 
-bool TfmCheckKDD::keyItemFilled() const {
+bool ExpressSlipWindow::keyItemFilled() const {
     return !itemText(QStringLiteral("zdSKR")).trimmed().isEmpty() &&
            !itemText(QStringLiteral("zdSKRLXR")).trimmed().isEmpty();
 }
 
-void TfmCheckKDD::writeColumns(BillRow& row) {
+void ExpressSlipWindow::writeColumns(BillRow& row) {
     for (const ColumnOf& c : savedColumns()) row.insert(c.column, itemText(c.control));
     if (row.value(QStringLiteral("收件单位")) == printing::kReceiverPlaceholder)
         row.insert(QStringLiteral("收件单位"), QString());
@@ -756,7 +756,7 @@ void TfmCheckKDD::writeColumns(BillRow& row) {
                SelDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-void TfmCheckKDD::readColumns(const BillRow& row) {
+void ExpressSlipWindow::readColumns(const BillRow& row) {
     for (const ColumnOf& c : savedColumns())
         if (row.contains(c.column)) setItemText(c.control, row.value(c.column));
     if (row.contains(QStringLiteral("金额大写1"))) {
@@ -769,7 +769,7 @@ void TfmCheckKDD::readColumns(const BillRow& row) {
 
 // ---------------------------------------------------------------- events
 
-bool TfmCheckKDD::eventFilter(QObject* watched, QEvent* event) {
+bool ExpressSlipWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* raw = qobject_cast<QWidget*>(watched);
     QWidget* w = popupOwner(raw);
     if (!w) return BillFormFrame::eventFilter(watched, event);

@@ -1,4 +1,4 @@
-#include "shell/ui/tfm_boot.h"
+#include "shell/ui/splash_screen.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 
 namespace shell {
 
-Tfm_Boot::Tfm_Boot(const QString& picture, QWidget* parent)
+SplashScreen::SplashScreen(const QString& picture, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       image_(new QLabel(this)),
       timer_(new QTimer(this)) {
@@ -32,11 +32,11 @@ Tfm_Boot::Tfm_Boot(const QString& picture, QWidget* parent)
     });
 }
 
-void Tfm_Boot::showForAMoment() {
+void SplashScreen::showForAMoment() {
     show();
     repaint();
     QEventLoop loop;
-    connect(this, &Tfm_Boot::timerFired, &loop, &QEventLoop::quit);
+    connect(this, &SplashScreen::timerFired, &loop, &QEventLoop::quit);
     timer_->start();
     if (!fired_) loop.exec();
     hide();

@@ -1,8 +1,8 @@
 // Where the windows of the other subsystems join the main window's menu.
-// Each window adds its own few lines below (see the comment in tfm_main.h);
+// Each window adds its own few lines below (see the comment in main_window.h);
 // a command that nobody wires stays in the menu, disabled.
 
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/main_window.h"
 
 #include <QPointer>
 #include <memory>
@@ -15,27 +15,27 @@
 
 namespace shell {
 
-void Tfm_Main::wireWindows() {
+void MainWindow::wireWindows() {
     // Bill windows and the printer (bill_wiring.cpp).
     wireBillWindows(*this);
     // The address book, its picker for the bill windows (contacts_wiring.cpp).
     wireContactWindows(*this);
 
     // Dictionaries, currencies, province codes: created on first use, kept.
-    auto dm = std::make_shared<QPointer<Tfm_DMConfig>>();
+    auto dm = std::make_shared<QPointer<DictionaryWindow>>();
     enableCommand(QStringLiteral("BaseSet"), [this, dm] {
-        if (!*dm) *dm = new Tfm_DMConfig(database(), &messages(), this);
+        if (!*dm) *dm = new DictionaryWindow(database(), &messages(), this);
         (*dm)->loadFor(currentCheckTypeId());
         (*dm)->exec();
     });
-    auto coins = std::make_shared<QPointer<TfrmCom>>();
+    auto coins = std::make_shared<QPointer<CurrencyWindow>>();
     enableCommand(QStringLiteral("N21"), [this, coins] {
-        if (!*coins) *coins = new TfrmCom(database(), &messages(), this);
+        if (!*coins) *coins = new CurrencyWindow(database(), &messages(), this);
         (*coins)->exec();
     });
-    auto codes = std::make_shared<QPointer<TfrmSsSet>>();
+    auto codes = std::make_shared<QPointer<ProvinceWindow>>();
     enableCommand(QStringLiteral("MenuSsSet"), [this, codes] {
-        if (!*codes) *codes = new TfrmSsSet(database(), &messages(), this);
+        if (!*codes) *codes = new ProvinceWindow(database(), &messages(), this);
         (*codes)->exec();
     });
 }

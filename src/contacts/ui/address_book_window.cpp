@@ -1,4 +1,4 @@
-#include "contacts/ui/person_manage_window.h"
+#include "contacts/ui/address_book_window.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,7 +20,7 @@
 #include "contacts/person_store.h"
 #include "contacts/ui/contact_services.h"
 #include "contacts/ui/grid_helpers.h"
-#include "contacts/ui/person_info_window.h"
+#include "contacts/ui/contact_editor.h"
 #include "platform/message_sink.h"
 #include "platform/ui/form_face.h"
 #include "store/database.h"
@@ -44,7 +44,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-Tfm_PersonManage::Tfm_PersonManage(ContactServices& services, QWidget* parent)
+AddressBookWindow::AddressBookWindow(ContactServices& services, QWidget* parent)
     : QDialog(parent), s_(services) {
     setObjectName(QStringLiteral("Tfm_PersonManage"));
     setWindowTitle(QStringLiteral("单位及客户资料管理"));
@@ -178,17 +178,17 @@ Tfm_PersonManage::Tfm_PersonManage(ContactServices& services, QWidget* parent)
     auto* gridMenu = new QMenu(this);
     gridMenu->setObjectName(QStringLiteral("PopupMenu1"));
     gridMenu->addAction(QStringLiteral("选择该单位"))->setEnabled(false);
-    rowActions_ << gridMenu->addAction(QStringLiteral("添加新单位"), this, &Tfm_PersonManage::btAddClick)
-                << gridMenu->addAction(QStringLiteral("修改单位信息"), this, &Tfm_PersonManage::btEditClick)
-                << gridMenu->addAction(QStringLiteral("删除该单位"), this, &Tfm_PersonManage::btDeleteSelectedClick)
+    rowActions_ << gridMenu->addAction(QStringLiteral("添加新单位"), this, &AddressBookWindow::btAddClick)
+                << gridMenu->addAction(QStringLiteral("修改单位信息"), this, &AddressBookWindow::btEditClick)
+                << gridMenu->addAction(QStringLiteral("删除该单位"), this, &AddressBookWindow::btDeleteSelectedClick)
                 << gridMenu->addAction(QStringLiteral("设为默认出票人"), this,
-                                       &Tfm_PersonManage::btDefaultDrawerClick);
+                                       &AddressBookWindow::btDefaultDrawerClick);
     gridMenu->addSeparator();
     gridMenu->addAction(QStringLiteral("【记住列宽】当前数据"), this,
                         [this] { s_.grids->GridColsWidthSave(grid_, kSection); });
     gridMenu->addAction(QStringLiteral("【显示/隐藏】数据列"), this,
                         [this] { s_.grids->GridColsConfigration(grid_, kSection, this); });
-    gridMenu->addAction(QStringLiteral("【刷新】"), this, &Tfm_PersonManage::btRefreshClick);
+    gridMenu->addAction(QStringLiteral("【刷新】"), this, &AddressBookWindow::btRefreshClick);
     connect(grid_, &QWidget::customContextMenuRequested, this, [this, gridMenu](const QPoint& at) {
         const bool rows = model_->rowCount() > 0;
         for (QAction* a : rowActions_) a->setEnabled(rows);
@@ -197,7 +197,7 @@ Tfm_PersonManage::Tfm_PersonManage(ContactServices& services, QWidget* parent)
 
     // Tree context menu.
     auto* treeMenu = new QMenu(this);
-    treeMenu->addAction(QStringLiteral("【刷新】"), this, &Tfm_PersonManage::refreshTree);
+    treeMenu->addAction(QStringLiteral("【刷新】"), this, &AddressBookWindow::refreshTree);
     treeMenu->addAction(QStringLiteral("全部展开"), tree_, &QTreeWidget::expandAll);
     treeMenu->addAction(QStringLiteral("全部关闭"), tree_, &QTreeWidget::collapseAll);
     treeMenu->addAction(QStringLiteral("分组如何添加?"), this, [this] {
@@ -206,37 +206,37 @@ Tfm_PersonManage::Tfm_PersonManage(ContactServices& services, QWidget* parent)
     connect(tree_, &QWidget::customContextMenuRequested, this,
             [this, treeMenu](const QPoint& at) { treeMenu->popup(tree_->viewport()->mapToGlobal(at)); });
 
-    connect(btSearch, &QPushButton::clicked, this, &Tfm_PersonManage::btSearchClick);
+    connect(btSearch, &QPushButton::clicked, this, &AddressBookWindow::btSearchClick);
     connect(keyEdit_, &QLineEdit::returnPressed, this, [this] {
         query_.key = keyEdit_->text();
         runSearch();
     });
-    connect(btAll, &QPushButton::clicked, this, &Tfm_PersonManage::btAllClick);
-    connect(btAdvanced_, &QPushButton::clicked, this, &Tfm_PersonManage::btAdvancedClick);
-    connect(btExact, &QPushButton::clicked, this, &Tfm_PersonManage::btExactClick);
-    connect(key1_, &QLineEdit::returnPressed, this, &Tfm_PersonManage::btExactClick);
+    connect(btAll, &QPushButton::clicked, this, &AddressBookWindow::btAllClick);
+    connect(btAdvanced_, &QPushButton::clicked, this, &AddressBookWindow::btAdvancedClick);
+    connect(btExact, &QPushButton::clicked, this, &AddressBookWindow::btExactClick);
+    connect(key1_, &QLineEdit::returnPressed, this, &AddressBookWindow::btExactClick);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { treeNodeClick(it); });
-    connect(grid_, &QTableView::doubleClicked, this, &Tfm_PersonManage::gridDoubleClick);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tfm_PersonManage::headerClick);
+    connect(grid_, &QTableView::doubleClicked, this, &AddressBookWindow::gridDoubleClick);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &AddressBookWindow::headerClick);
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
         const QString name = model_->data(model_->index(i.row(), 1)).toString();
         setWindowTitle((pickMode_ ? QStringLiteral("选择单位-当前选中:") : QStringLiteral("单位、客户管理-当前选中:")) +
                        name);
     });
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &Tfm_PersonManage::updateSelectionInfo);
-    connect(btAdd, &QPushButton::clicked, this, &Tfm_PersonManage::btAddClick);
-    connect(btEdit, &QPushButton::clicked, this, &Tfm_PersonManage::btEditClick);
-    connect(btDelete, &QPushButton::clicked, this, &Tfm_PersonManage::btDeleteSelectedClick);
-    connect(btDeleteList, &QPushButton::clicked, this, &Tfm_PersonManage::btDeleteListClick);
-    connect(btDefault, &QPushButton::clicked, this, &Tfm_PersonManage::btDefaultDrawerClick);
-    connect(btExport, &QPushButton::clicked, this, &Tfm_PersonManage::btExportClick);
+            &AddressBookWindow::updateSelectionInfo);
+    connect(btAdd, &QPushButton::clicked, this, &AddressBookWindow::btAddClick);
+    connect(btEdit, &QPushButton::clicked, this, &AddressBookWindow::btEditClick);
+    connect(btDelete, &QPushButton::clicked, this, &AddressBookWindow::btDeleteSelectedClick);
+    connect(btDeleteList, &QPushButton::clicked, this, &AddressBookWindow::btDeleteListClick);
+    connect(btDefault, &QPushButton::clicked, this, &AddressBookWindow::btDefaultDrawerClick);
+    connect(btExport, &QPushButton::clicked, this, &AddressBookWindow::btExportClick);
     connect(btImport, &QPushButton::clicked, this, [this] {
         if (!s_.openImport) return;
         s_.openImport(this);
         btRefreshClick();
     });
-    connect(btRefresh_, &QPushButton::clicked, this, &Tfm_PersonManage::btRefreshClick);
+    connect(btRefresh_, &QPushButton::clicked, this, &AddressBookWindow::btRefreshClick);
     connect(btFirst, &QPushButton::clicked, this, [this] {
         if (model_->rowCount() > 0) grid_->selectRow(0);
     });
@@ -244,8 +244,8 @@ Tfm_PersonManage::Tfm_PersonManage(ContactServices& services, QWidget* parent)
         while (model_->canFetchMore()) model_->fetchMore();
         if (model_->rowCount() > 0) grid_->selectRow(model_->rowCount() - 1);
     });
-    connect(btShowDeleteAll_, &QPushButton::clicked, this, &Tfm_PersonManage::btShowDeleteAllClick);
-    connect(btDeleteAll_, &QPushButton::clicked, this, &Tfm_PersonManage::btDeleteAllClick);
+    connect(btShowDeleteAll_, &QPushButton::clicked, this, &AddressBookWindow::btShowDeleteAllClick);
+    connect(btDeleteAll_, &QPushButton::clicked, this, &AddressBookWindow::btDeleteAllClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // Creation: the tree, the initial order and the count.
@@ -256,13 +256,13 @@ Tfm_PersonManage::Tfm_PersonManage(ContactServices& services, QWidget* parent)
                         QStringLiteral("]条."));
 }
 
-Tfm_PersonManage::~Tfm_PersonManage() = default;
+AddressBookWindow::~AddressBookWindow() = default;
 
-Tfrm_PersonInfo* Tfm_PersonManage::editor() {
+ContactEditor* AddressBookWindow::editor() {
     if (!editor_) {
-        editor_ = new Tfrm_PersonInfo(s_, this);
+        editor_ = new ContactEditor(s_, this);
         // A save from this window shows in the list at once.
-        connect(editor_, &Tfrm_PersonInfo::saved, this, [this] {
+        connect(editor_, &ContactEditor::saved, this, [this] {
             runSearch();
             dataChanged();
         });
@@ -270,33 +270,33 @@ Tfrm_PersonInfo* Tfm_PersonManage::editor() {
     return editor_;
 }
 
-QString Tfm_PersonManage::statusText(int panel) const {
+QString AddressBookWindow::statusText(int panel) const {
     return panel >= 0 && panel < 2 ? status_[panel]->text() : QString();
 }
 
-void Tfm_PersonManage::setPickMode(bool on) {
+void AddressBookWindow::setPickMode(bool on) {
     pickMode_ = on;
     picked_.reset();
     grid_->setToolTip(on ? QStringLiteral("鼠标双击选择指定的单位！") : QString());
 }
 
-void Tfm_PersonManage::setTitle(const QString& title) {
+void AddressBookWindow::setTitle(const QString& title) {
     if (title.isEmpty()) return;
     setWindowTitle(title);
     lbTitle_->setText(title);
     setProperty("customTitle", true);
 }
 
-void Tfm_PersonManage::setTabText(const QString& text) { tab_->setTabText(0, text); }
+void AddressBookWindow::setTabText(const QString& text) { tab_->setTabText(0, text); }
 
-void Tfm_PersonManage::showAll() { btAllClick(); }
+void AddressBookWindow::showAll() { btAllClick(); }
 
-void Tfm_PersonManage::showUnitType(const QString& unitType) {
+void AddressBookWindow::showUnitType(const QString& unitType) {
     setTabText(QStringLiteral("【") + unitType + QStringLiteral("】"));
     query_.unitType = unitType;
 }
 
-void Tfm_PersonManage::showEvent(QShowEvent* e) {
+void AddressBookWindow::showEvent(QShowEvent* e) {
     keyEdit_->clear();
     query_.key.clear();
     runSearch();
@@ -306,15 +306,15 @@ void Tfm_PersonManage::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-void Tfm_PersonManage::done(int r) {
+void AddressBookWindow::done(int r) {
     s_.grids->GridColsWidthSave(grid_, kSection);
     if (s_.settings) platform::FormFaceSave(this, s_.settings->userIni());
     QDialog::done(r);
 }
 
-int Tfm_PersonManage::totalRows() const { return model_->totalRows(); }
+int AddressBookWindow::totalRows() const { return model_->totalRows(); }
 
-int Tfm_PersonManage::currentId() const {
+int AddressBookWindow::currentId() const {
     QModelIndex i = grid_->currentIndex();
     if (!i.isValid()) {
         const auto rows = grid_->selectionModel()->selectedRows();
@@ -325,7 +325,7 @@ int Tfm_PersonManage::currentId() const {
     return model_->data(model_->index(i.row(), model_->keyColumn())).toInt();
 }
 
-bool Tfm_PersonManage::runSearch() {
+bool AddressBookWindow::runSearch() {
     const auto sql = query_.search(*s_.sink);
     if (!sql) return false;
     if (sql->all) {
@@ -339,7 +339,7 @@ bool Tfm_PersonManage::runSearch() {
     return true;
 }
 
-void Tfm_PersonManage::runAll() {
+void AddressBookWindow::runAll() {
     query_.advKey.clear();
     query_.advanced = false;
     query_.unitType.clear();
@@ -356,7 +356,7 @@ void Tfm_PersonManage::runAll() {
     query_.key.clear();
 }
 
-void Tfm_PersonManage::afterQuery() {
+void AddressBookWindow::afterQuery() {
     s_.grids->GridColsWidthLoad(grid_, kSection);
     const int sortCol = PersonQuery::columns().indexOf(query_.sortColumn);
     grid_->horizontalHeader()->setSortIndicatorShown(sortCol >= 0);
@@ -366,19 +366,19 @@ void Tfm_PersonManage::afterQuery() {
     updateSelectionInfo();
 }
 
-void Tfm_PersonManage::updateSelectionInfo() {
+void AddressBookWindow::updateSelectionInfo() {
     const int selected = int(grid_->selectionModel()->selectedRows().size());
     status_[0]->setText(QStringLiteral("选中[") + QString::number(selected) + u'/' +
                         QString::number(totalRows()) + QStringLiteral("]条"));
 }
 
-void Tfm_PersonManage::selectNode(const QString& text) {
+void AddressBookWindow::selectNode(const QString& text) {
     const QSignalBlocker block(tree_);
     for (int i = 0; i < tree_->topLevelItemCount(); ++i)
         if (tree_->topLevelItem(i)->text(0) == text) tree_->setCurrentItem(tree_->topLevelItem(i));
 }
 
-void Tfm_PersonManage::refreshTree() {
+void AddressBookWindow::refreshTree() {
     tree_->topLevelItem(0)->setText(0, PersonQuery::kAllGroups);
     tree_->topLevelItem(1)->setText(0, kOwnUnit);
     tree_->topLevelItem(2)->setText(0, kOtherUnit);
@@ -394,7 +394,7 @@ void Tfm_PersonManage::refreshTree() {
     tree_->expandAll();
 }
 
-void Tfm_PersonManage::treeNodeClick(QTreeWidgetItem* node) {
+void AddressBookWindow::treeNodeClick(QTreeWidgetItem* node) {
     if (!node) return;
     QStringList path;
     for (QTreeWidgetItem* n = node; n; n = n->parent()) path.prepend(n->text(0));
@@ -407,7 +407,7 @@ void Tfm_PersonManage::treeNodeClick(QTreeWidgetItem* node) {
     runSearch();
 }
 
-void Tfm_PersonManage::btSearchClick() {
+void AddressBookWindow::btSearchClick() {
     advancedPanel_->hide();
     key1_->clear();
     query_.advKey.clear();
@@ -416,9 +416,9 @@ void Tfm_PersonManage::btSearchClick() {
     runSearch();
 }
 
-void Tfm_PersonManage::btAllClick() { runAll(); }
+void AddressBookWindow::btAllClick() { runAll(); }
 
-void Tfm_PersonManage::btAdvancedClick() {
+void AddressBookWindow::btAdvancedClick() {
     const bool show = !advancedPanel_->isVisible();
     if (show && column1_->count() == 0) column1_->addItems(PersonQuery::searchColumns());
     advancedPanel_->setVisible(show);
@@ -426,7 +426,7 @@ void Tfm_PersonManage::btAdvancedClick() {
     if (show) key1_->setFocus();
 }
 
-void Tfm_PersonManage::btExactClick() {
+void AddressBookWindow::btExactClick() {
     query_.unitType.clear();
     const QString k = key1_->text().trimmed();
     key1_->setText(k);
@@ -448,13 +448,13 @@ void Tfm_PersonManage::btExactClick() {
     runSearch();
 }
 
-void Tfm_PersonManage::headerClick(int column) {
+void AddressBookWindow::headerClick(int column) {
     if (column < 0 || column >= PersonQuery::columns().size()) return;
     query_.sortBy(PersonQuery::columns().at(column));
     runSearch();
 }
 
-void Tfm_PersonManage::gridDoubleClick(const QModelIndex& index) {
+void AddressBookWindow::gridDoubleClick(const QModelIndex& index) {
     if (!index.isValid() || model_->keyColumn() < 0) return;
     TPerson p;
     p.ID = model_->data(model_->index(index.row(), model_->keyColumn())).toInt();
@@ -468,8 +468,8 @@ void Tfm_PersonManage::gridDoubleClick(const QModelIndex& index) {
     btEditClick();
 }
 
-void Tfm_PersonManage::btAddClick() {
-    Tfrm_PersonInfo* e = editor();
+void AddressBookWindow::btAddClick() {
+    ContactEditor* e = editor();
     e->clearFields();
     e->setUnitType(query_.unitType == kOwnUnit ? kOwnUnit : kOtherUnit);
     if (!query_.group.isEmpty() && query_.group != kDefaultDrawerGroup && query_.group != PersonQuery::kAllGroups)
@@ -478,21 +478,21 @@ void Tfm_PersonManage::btAddClick() {
     refreshTree();
 }
 
-void Tfm_PersonManage::btEditClick() {
+void AddressBookWindow::btEditClick() {
     if (model_->rowCount() == 0) {
         s_.sink->inform(QStringLiteral("没有单位可修改，请先选中一个要修改的单位！"));
         return;
     }
-    Tfrm_PersonInfo* e = editor();
+    ContactEditor* e = editor();
     e->clearFields();
     e->loadPerson(currentId());
     e->exec();
     refreshTree();
 }
 
-void Tfm_PersonManage::dataChanged() { btRefresh_->setEnabled(true); }
+void AddressBookWindow::dataChanged() { btRefresh_->setEnabled(true); }
 
-void Tfm_PersonManage::btDeleteSelectedClick() {
+void AddressBookWindow::btDeleteSelectedClick() {
     if (s_.grids->GridSelectedDelete(grid_, QStringLiteral("CKPersonalInfoTable"), QStringLiteral("单位信息"),
                                      QString(), QStringLiteral("ID")) > 0) {
         dataChanged();
@@ -501,7 +501,7 @@ void Tfm_PersonManage::btDeleteSelectedClick() {
     }
 }
 
-void Tfm_PersonManage::btDeleteListClick() {
+void AddressBookWindow::btDeleteListClick() {
     if (s_.grids->GridDeleteCurrentList(grid_) > 0) {
         dataChanged();
         refreshTree();
@@ -509,13 +509,13 @@ void Tfm_PersonManage::btDeleteListClick() {
     }
 }
 
-void Tfm_PersonManage::btShowDeleteAllClick() {
+void AddressBookWindow::btShowDeleteAllClick() {
     const bool show = !btDeleteAll_->isVisible();
     btDeleteAll_->setVisible(show);
     if (!isMaximized()) resize(width() + (show ? 120 : -120), height());
 }
 
-void Tfm_PersonManage::btDeleteAllClick() {
+void AddressBookWindow::btDeleteAllClick() {
     if (!s_.sink->askYesNo(QStringLiteral("警告:此操作将删除所有") + query_.unitType +
                            QStringLiteral("的资料,且不可恢复,建议此操作在导出备份后进行!确定立即清空吗？")))
         return;
@@ -526,7 +526,7 @@ void Tfm_PersonManage::btDeleteAllClick() {
     refreshTree();
 }
 
-void Tfm_PersonManage::btDefaultDrawerClick() {
+void AddressBookWindow::btDefaultDrawerClick() {
     if (model_->rowCount() == 0) {
         s_.sink->inform(QStringLiteral("没有单位资料可设置，请先选中一个要设置的单位资料！"));
         return;
@@ -546,7 +546,7 @@ void Tfm_PersonManage::btDefaultDrawerClick() {
     }
 }
 
-void Tfm_PersonManage::btRefreshClick() {
+void AddressBookWindow::btRefreshClick() {
     runSearch();
     if (!property("customTitle").toBool())
         setWindowTitle(QStringLiteral("单位、客户管理(") + QString::number(totalRows()) + u')');
@@ -555,9 +555,9 @@ void Tfm_PersonManage::btRefreshClick() {
     refreshTree();
 }
 
-void Tfm_PersonManage::btExportClick() { s_.grids->ExportGrid2Excel(grid_, QStringLiteral("单位信息导出")); }
+void AddressBookWindow::btExportClick() { s_.grids->ExportGrid2Excel(grid_, QStringLiteral("单位信息导出")); }
 
-bool Tfm_PersonManage::eventFilter(QObject* watched, QEvent* event) {
+bool AddressBookWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == QLatin1String("lbKey")) {
         s_.sink->inform(kKeyHint);
         return true;

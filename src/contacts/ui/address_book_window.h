@@ -25,15 +25,16 @@ class ListModel;
 namespace contacts {
 
 struct ContactServices;
-class Tfrm_PersonInfo;
+class ContactEditor;
 
 // The address book: a group tree beside a list of contacts, searched,
 // edited, exported; also the picker through which a bill chooses a party.
-class Tfm_PersonManage : public QDialog {
+// The form Tfm_PersonManage.
+class AddressBookWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfm_PersonManage(ContactServices& services, QWidget* parent = nullptr);
-    ~Tfm_PersonManage() override;
+    explicit AddressBookWindow(ContactServices& services, QWidget* parent = nullptr);
+    ~AddressBookWindow() override;
 
     // How the window is opened: every contact ("全部(&A)"), or the contacts
     // of one unit type on their own tab.
@@ -71,7 +72,7 @@ public:
     QTabBar* tab() const { return tab_; }
     QLineEdit* keyEdit() const { return keyEdit_; }
     grid::ListModel* model() const { return model_; }
-    Tfrm_PersonInfo* editor();
+    ContactEditor* editor();
     QString statusText(int panel) const;
 
 protected:
@@ -95,7 +96,7 @@ private:
     PersonQuery query_;
     bool pickMode_ = false;
     std::optional<TPerson> picked_;
-    Tfrm_PersonInfo* editor_ = nullptr;
+    ContactEditor* editor_ = nullptr;
     grid::ListModel* model_;
     QTreeWidget* tree_;
     QTabBar* tab_;

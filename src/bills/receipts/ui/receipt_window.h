@@ -21,12 +21,13 @@ namespace bills::receipts::ui {
 
 // The receipt and ordinary invoice: a seller bills a customer for up to five
 // lines; totals in figures, in capital words and digit by digit in boxes.
-class TfmCheckReceipts : public bills::ui::BillFormFrame {
+// The form TfmCheckReceipts.
+class ReceiptWindow : public bills::ui::BillFormFrame {
     Q_OBJECT
 
 public:
-    explicit TfmCheckReceipts(bills::ui::BillContext context, QWidget* parent = nullptr);
-    ~TfmCheckReceipts() override;
+    explicit ReceiptWindow(bills::ui::BillContext context, QWidget* parent = nullptr);
+    ~ReceiptWindow() override;
 
     // Sets the total and everything derived from it.
     void setJEXX(const QString& totalText);

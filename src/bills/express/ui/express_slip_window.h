@@ -14,11 +14,12 @@ namespace bills::express::ui {
 // words. The batch print list and the address recogniser drive this window
 // through setReceiver / setSender, the print transaction, zdSKRXSChange,
 // zdJEDX1Exit and isLoading.
-class TfmCheckKDD : public bills::ui::BillFormFrame {
+// The form TfmCheckKDD.
+class ExpressSlipWindow : public bills::ui::BillFormFrame {
     Q_OBJECT
 
   public:
-    explicit TfmCheckKDD(bills::ui::BillContext context, QWidget* parent = nullptr);
+    explicit ExpressSlipWindow(bills::ui::BillContext context, QWidget* parent = nullptr);
 
     // Fill a party block from a contact; null clears its ten controls.
     void setReceiver(const contacts::TPerson* p);

@@ -1,4 +1,4 @@
-#include "bills/history/ui/tfm_search_history.h"
+#include "bills/history/ui/bill_history_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +97,7 @@ QLabel* redLabel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TfmSearchHistory::TfmSearchHistory(const HistoryKind& kind, HistoryContext context, QWidget* parent)
+BillHistoryWindow::BillHistoryWindow(const HistoryKind& kind, HistoryContext context, QWidget* parent)
     : QDialog(parent), kind_(kind), ctx_(std::move(context)) {
     if (ctx_.grids) {
         grids_ = ctx_.grids;
@@ -113,7 +113,7 @@ TfmSearchHistory::TfmSearchHistory(const HistoryKind& kind, HistoryContext conte
     btQurClick();
 }
 
-TfmSearchHistory::~TfmSearchHistory() {
+BillHistoryWindow::~BillHistoryWindow() {
     // Children still get focus events while the dialog is torn down.
     for (QObject* o : std::initializer_list<QObject*>{number_, number_ ? number_->lineEdit() : nullptr, template_,
                                                       template_ ? template_->lineEdit() : nullptr})
@@ -121,7 +121,7 @@ TfmSearchHistory::~TfmSearchHistory() {
     for (QLineEdit* e : parties_) e->removeEventFilter(this);
 }
 
-void TfmSearchHistory::buildWindow() {
+void BillHistoryWindow::buildWindow() {
     setObjectName(kind_.windowName);
     setWindowTitle(kind_.caption);
     resize(960, 600);
@@ -147,16 +147,16 @@ void TfmSearchHistory::buildWindow() {
     del_ = button(this, "del", QStringLiteral("删除选中(&D)"));
     btDeleteList_ = button(this, "btDeleteList", QStringLiteral("删除列出(&C)"));
     DelAll_ = button(this, "DelAll", QStringLiteral("清空所有(&Y)"));
-    connect(pri_, &QPushButton::clicked, this, &TfmSearchHistory::priClick);
-    connect(btFailedSelects_, &QPushButton::clicked, this, &TfmSearchHistory::btFailedSelectsClick);
-    connect(del_, &QPushButton::clicked, this, &TfmSearchHistory::delClick);
-    connect(btDeleteList_, &QPushButton::clicked, this, &TfmSearchHistory::btDeleteListClick);
-    connect(DelAll_, &QPushButton::clicked, this, &TfmSearchHistory::DelAllClick);
+    connect(pri_, &QPushButton::clicked, this, &BillHistoryWindow::priClick);
+    connect(btFailedSelects_, &QPushButton::clicked, this, &BillHistoryWindow::btFailedSelectsClick);
+    connect(del_, &QPushButton::clicked, this, &BillHistoryWindow::delClick);
+    connect(btDeleteList_, &QPushButton::clicked, this, &BillHistoryWindow::btDeleteListClick);
+    connect(DelAll_, &QPushButton::clicked, this, &BillHistoryWindow::DelAllClick);
     for (QPushButton* b : {pri_, btFailedSelects_, del_, btDeleteList_, DelAll_}) left->addWidget(b);
     btFailedSelects_->setVisible(kind_.canVoid);
     if (kind_.preEntry) {
         btGetNumbers_ = button(this, "btGetNumbers", QStringLiteral("领用联号票据"));
-        connect(btGetNumbers_, &QPushButton::clicked, this, &TfmSearchHistory::btGetNumbersClick);
+        connect(btGetNumbers_, &QPushButton::clicked, this, &BillHistoryWindow::btGetNumbersClick);
         left->addWidget(btGetNumbers_);
     }
     outer->addLayout(left);
@@ -173,9 +173,9 @@ void TfmSearchHistory::buildWindow() {
     dblOpen_->setObjectName(QStringLiteral("ckDblOpen"));
     btClose_ = button(this, "btClose", QStringLiteral("关 闭(&X)"));
     btQur_->setDefault(true);
-    connect(btQur_, &QPushButton::clicked, this, &TfmSearchHistory::btQurClick);
-    connect(btAll_, &QPushButton::clicked, this, &TfmSearchHistory::btAllClick);
-    connect(btOpenView_, &QPushButton::clicked, this, &TfmSearchHistory::btOpenViewClick);
+    connect(btQur_, &QPushButton::clicked, this, &BillHistoryWindow::btQurClick);
+    connect(btAll_, &QPushButton::clicked, this, &BillHistoryWindow::btAllClick);
+    connect(btOpenView_, &QPushButton::clicked, this, &BillHistoryWindow::btOpenViewClick);
     connect(btClose_, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget* w : std::initializer_list<QWidget*>{btQur_, btAll_, btOpenView_, dblOpen_, btClose_})
         commands->addWidget(w);
@@ -200,7 +200,7 @@ void TfmSearchHistory::buildWindow() {
                                           : QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setSectionsClickable(true);
     grid_->horizontalHeader()->setSortIndicatorShown(true);
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmSearchHistory::DBGrid1TitleClick);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &BillHistoryWindow::DBGrid1TitleClick);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(model_, &HistoryListModel::writeFailed, this,
             [this](const QString& why) { ctx_.sink->error(kDbError + why, kFailed); });
@@ -227,7 +227,7 @@ void TfmSearchHistory::buildWindow() {
     if (kind_.preEntry) buildPreEntryPanel();
 }
 
-QWidget* TfmSearchHistory::buildFilters() {
+QWidget* BillHistoryWindow::buildFilters() {
     auto* box = new QGroupBox(QStringLiteral("查询条件"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto* g = new QGridLayout(box);
@@ -364,26 +364,26 @@ QWidget* TfmSearchHistory::buildFilters() {
     return box;
 }
 
-void TfmSearchHistory::buildPopup() {
+void BillHistoryWindow::buildPopup() {
     popup_ = new QMenu(grid_);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    auto add = [this](const char* name, const QString& caption, void (TfmSearchHistory::*fn)()) {
+    auto add = [this](const char* name, const QString& caption, void (BillHistoryWindow::*fn)()) {
         QAction* a = popup_->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    N5_ = add("N5", QStringLiteral("打开查看"), &TfmSearchHistory::btOpenViewClick);
-    add("nRefresh", QStringLiteral("刷新"), &TfmSearchHistory::nRefreshClick);
-    add("nRemeberWidth", QStringLiteral("【记住表格列宽】"), &TfmSearchHistory::nRemeberWidthClick);
-    add("nHideShowColumn", QStringLiteral("【显示/隐藏数据列】"), &TfmSearchHistory::nHideShowColumnClick);
+    N5_ = add("N5", QStringLiteral("打开查看"), &BillHistoryWindow::btOpenViewClick);
+    add("nRefresh", QStringLiteral("刷新"), &BillHistoryWindow::nRefreshClick);
+    add("nRemeberWidth", QStringLiteral("【记住表格列宽】"), &BillHistoryWindow::nRemeberWidthClick);
+    add("nHideShowColumn", QStringLiteral("【显示/隐藏数据列】"), &BillHistoryWindow::nHideShowColumnClick);
     if (kind_.expressExtras) {
         popup_->addSeparator();
-        nInputKDDNo_ = add("nInputKDDNo", QStringLiteral("补录入单号"), &TfmSearchHistory::nInputKDDNoClick);
+        nInputKDDNo_ = add("nInputKDDNo", QStringLiteral("补录入单号"), &BillHistoryWindow::nInputKDDNoClick);
         nInputKDDNo_->setShortcut(QKeySequence(QStringLiteral("Alt+Z")));
-        nInputRemark_ = add("nInputRemark", QStringLiteral("补录备注"), &TfmSearchHistory::nInputRemarkClick);
+        nInputRemark_ = add("nInputRemark", QStringLiteral("补录备注"), &BillHistoryWindow::nInputRemarkClick);
         nInputRemark_->setShortcut(QKeySequence(QStringLiteral("Alt+S")));
-        nSearchOnline_ = add("nSearchOnline", QStringLiteral("网上查单"), &TfmSearchHistory::nSearchOnlineClick);
+        nSearchOnline_ = add("nSearchOnline", QStringLiteral("网上查单"), &BillHistoryWindow::nSearchOnlineClick);
         nSearchOnline_->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
         // The shortcuts work anywhere in the window.
         addActions({nInputKDDNo_, nInputRemark_, nSearchOnline_});
@@ -393,7 +393,7 @@ void TfmSearchHistory::buildPopup() {
             [this](const QPoint& at) { popup_->exec(grid_->viewport()->mapToGlobal(at)); });
 }
 
-void TfmSearchHistory::buildPreEntryPanel() {
+void BillHistoryWindow::buildPreEntryPanel() {
     preEntry_ = new QFrame(this);
     preEntry_->setObjectName(QStringLiteral("panelPreEntry"));
     preEntry_->setFrameShape(QFrame::Box);
@@ -428,7 +428,7 @@ void TfmSearchHistory::buildPreEntryPanel() {
     g->addWidget(cbTempName_, 3, 1, 1, 3);
     auto* start = button(preEntry_, "btStartReg", QStringLiteral("开始登记"));
     auto* end = button(preEntry_, "btEndReg", QStringLiteral("结束登记"));
-    connect(start, &QPushButton::clicked, this, &TfmSearchHistory::btStartRegClick);
+    connect(start, &QPushButton::clicked, this, &BillHistoryWindow::btStartRegClick);
     connect(end, &QPushButton::clicked, preEntry_, &QWidget::hide);
     g->addWidget(start, 4, 1);
     g->addWidget(end, 4, 3);
@@ -438,7 +438,7 @@ void TfmSearchHistory::buildPreEntryPanel() {
 
 // ------------------------------------------------------------------ query
 
-HistoryFilter TfmSearchHistory::readFilters() {
+HistoryFilter BillHistoryWindow::readFilters() {
     HistoryFilter f;
     f.number = trimmedText(number_);
     f.templateName = trimmedText(template_);
@@ -453,7 +453,7 @@ HistoryFilter TfmSearchHistory::readFilters() {
     return f;
 }
 
-void TfmSearchHistory::paintStates(const HistoryQuery& q) {
+void BillHistoryWindow::paintStates(const HistoryQuery& q) {
     paint(number_, colourOf(q.number));
     paint(template_, colourOf(q.templateName));
     paint(states_, colourOf(q.status));
@@ -470,7 +470,7 @@ void TfmSearchHistory::paintStates(const HistoryQuery& q) {
     amount(amountTo_, q.amountTo);
 }
 
-void TfmSearchHistory::btQurClick() {
+void BillHistoryWindow::btQurClick() {
     const HistoryFilter f = readFilters();
     const HistoryQuery q = buildHistoryQuery(kind_, f, sortColumn_);
     paintStates(q);
@@ -506,7 +506,7 @@ void TfmSearchHistory::btQurClick() {
     if (kind_.rowWarningLimit > 0 && s.count > kind_.rowWarningLimit) ctx_.sink->inform(kind_.rowWarningText, kHint);
 }
 
-void TfmSearchHistory::afterListChanged() {
+void BillHistoryWindow::afterListChanged() {
     const bool rows = model_->rowCount() > 0;
     del_->setEnabled(rows);
     pri_->setEnabled(rows);
@@ -517,12 +517,12 @@ void TfmSearchHistory::afterListChanged() {
     }
 }
 
-void TfmSearchHistory::refreshNow() {
+void BillHistoryWindow::refreshNow() {
     forgetLastQuery();
     btQurClick();
 }
 
-void TfmSearchHistory::resetFiltersAsAll() {
+void BillHistoryWindow::resetFiltersAsAll() {
     number_->setEditText(QString());
     anyDate_->setChecked(true);
     for (QLineEdit* e : parties_) e->clear();
@@ -536,12 +536,12 @@ void TfmSearchHistory::resetFiltersAsAll() {
     forgetLastQuery();
 }
 
-void TfmSearchHistory::btAllClick() {
+void BillHistoryWindow::btAllClick() {
     resetFiltersAsAll();
     btQurClick();
 }
 
-void TfmSearchHistory::ATreeView1Click(const QString& node) {
+void BillHistoryWindow::ATreeView1Click(const QString& node) {
     const QDate today = QDate::currentDate();
     resetFiltersAsAll();
     if (const auto range = dateTreeRange(node, today)) {
@@ -559,7 +559,7 @@ void TfmSearchHistory::ATreeView1Click(const QString& node) {
     date1_->setFocus();
 }
 
-void TfmSearchHistory::DBGrid1TitleClick(int column) {
+void BillHistoryWindow::DBGrid1TitleClick(int column) {
     if (column < 0 || column >= model_->columnCount()) return;
     // Only a column of the table itself becomes part of the query.
     const QString name = resolveSortColumn(HistoryStore(ctx_.db->db(), kind_).columns(),
@@ -571,7 +571,7 @@ void TfmSearchHistory::DBGrid1TitleClick(int column) {
 
 // ------------------------------------------------------------------- open
 
-int TfmSearchHistory::currentRow() const {
+int BillHistoryWindow::currentRow() const {
     if (model_->rowCount() == 0) return -1;
     const QModelIndex cur = grid_->currentIndex();
     if (cur.isValid()) return cur.row();
@@ -579,11 +579,11 @@ int TfmSearchHistory::currentRow() const {
     return sel.isEmpty() ? 0 : sel.first();
 }
 
-void TfmSearchHistory::DBGrid1DblClick() {
+void BillHistoryWindow::DBGrid1DblClick() {
     if (dblOpen_->isChecked()) btOpenViewClick();
 }
 
-void TfmSearchHistory::btOpenViewClick() {
+void BillHistoryWindow::btOpenViewClick() {
     const int row = currentRow();
     if (row < 0 || !btOpenView_->isEnabled()) return;
     const QString id = model_->text(row, kKeyColumn);
@@ -608,7 +608,7 @@ void TfmSearchHistory::btOpenViewClick() {
 
 // ------------------------------------------------------------ row commands
 
-void TfmSearchHistory::btFailedSelectsClick() {
+void BillHistoryWindow::btFailedSelectsClick() {
     if (!kind_.canVoid) return;
     bool ok = true;
     const QVariantList keys = grids_->selectedValues(grid_, kKeyColumn, QString(), &ok);
@@ -627,15 +627,15 @@ void TfmSearchHistory::btFailedSelectsClick() {
     ctx_.sink->inform(QStringLiteral("成功作废") + QString::number(n) + QStringLiteral("条记录！"), kHint);
 }
 
-void TfmSearchHistory::delClick() {
+void BillHistoryWindow::delClick() {
     if (grids_->GridSelectedDelete(grid_, kind_.table, kind_.deleteWord, QString(), kKeyColumn) != 0) refreshNow();
 }
 
-void TfmSearchHistory::btDeleteListClick() {
+void BillHistoryWindow::btDeleteListClick() {
     if (grids_->GridDeleteCurrentList(grid_) != 0) refreshNow();
 }
 
-void TfmSearchHistory::DelAllClick() {
+void BillHistoryWindow::DelAllClick() {
     const QString caption = QStringLiteral("确认");
     if (!ctx_.sink->askYesNo(QStringLiteral("清空操作将删除所有保存的历史开票数据，确定要清空吗？"), caption)) return;
     const int n = HistoryStore(ctx_.db->db(), kind_).clearAll();
@@ -648,19 +648,19 @@ void TfmSearchHistory::DelAllClick() {
     DelAll_->setEnabled(false);
 }
 
-void TfmSearchHistory::priClick() {
+void BillHistoryWindow::priClick() {
     grids_->ExportGrid2Excel(grid_, kind_.exportCaption + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-void TfmSearchHistory::nRemeberWidthClick() { grids_->GridColsWidthSave(grid_, kind_.windowName); }
+void BillHistoryWindow::nRemeberWidthClick() { grids_->GridColsWidthSave(grid_, kind_.windowName); }
 
-void TfmSearchHistory::nHideShowColumnClick() { grids_->GridColsConfigration(grid_, kind_.windowName, this); }
+void BillHistoryWindow::nHideShowColumnClick() { grids_->GridColsConfigration(grid_, kind_.windowName, this); }
 
-void TfmSearchHistory::nRefreshClick() { refreshNow(); }
+void BillHistoryWindow::nRefreshClick() { refreshNow(); }
 
 // ------------------------------------------------------------ filter aids
 
-void TfmSearchHistory::partyExit(int i) {
+void BillHistoryWindow::partyExit(int i) {
     const PartyFilter& p = kind_.parties.at(size_t(i));
     QLineEdit* e = parties_.at(size_t(i));
     if (!p.exitPickUnitType.isEmpty()) {
@@ -686,7 +686,7 @@ void TfmSearchHistory::partyExit(int i) {
     e->setText(name ? *name : code);
 }
 
-void TfmSearchHistory::partyEnter(int i) {
+void BillHistoryWindow::partyEnter(int i) {
     const PartyFilter& p = kind_.parties.at(size_t(i));
     QLineEdit* e = parties_.at(size_t(i));
     if (p.enterMovesToQuery) {
@@ -702,7 +702,7 @@ void TfmSearchHistory::partyEnter(int i) {
     }
 }
 
-void TfmSearchHistory::partyPick(int i) {
+void BillHistoryWindow::partyPick(int i) {
     const PartyFilter& p = kind_.parties.at(size_t(i));
     if (!ctx_.fetchOnePerson || p.pickUnitType.isEmpty() || picking_) return;
     picking_ = true;
@@ -713,7 +713,7 @@ void TfmSearchHistory::partyPick(int i) {
     parties_.at(size_t(i))->setText(name);
 }
 
-void TfmSearchHistory::fillIfEmpty(QComboBox* combo, const QStringList& values) {
+void BillHistoryWindow::fillIfEmpty(QComboBox* combo, const QStringList& values) {
     if (!combo || combo->count() > 0) return;
     // Filling must not put an entry into the filter.
     const QString text = combo->currentText();
@@ -722,16 +722,16 @@ void TfmSearchHistory::fillIfEmpty(QComboBox* combo, const QStringList& values) 
     combo->setEditText(text);
 }
 
-void TfmSearchHistory::filterTypeNameEnter() {
+void BillHistoryWindow::filterTypeNameEnter() {
     if (template_ && template_->isEditable())
         fillIfEmpty(template_, ctx_.catalog->loadHistoryTypeNameList(kind_.table));
 }
 
-void TfmSearchHistory::cb_PJBHEnter() {
+void BillHistoryWindow::cb_PJBHEnter() {
     if (kind_.numberList) fillIfEmpty(number_, ctx_.catalog->loadCheckNOList(kind_.table, QString(), kind_.numberColumn));
 }
 
-bool TfmSearchHistory::eventFilter(QObject* watched, QEvent* event) {
+bool BillHistoryWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (template_ && (watched == template_ || watched == template_->lineEdit())) filterTypeNameEnter();
         else if (watched == number_ || watched == number_->lineEdit()) cb_PJBHEnter();
@@ -754,7 +754,7 @@ bool TfmSearchHistory::eventFilter(QObject* watched, QEvent* event) {
                 partyExit(int(i));
             } else {
                 // The picker opens after that click has done its work.
-                QPointer<TfmSearchHistory> self(this);
+                QPointer<BillHistoryWindow> self(this);
                 QTimer::singleShot(0, this, [self, i] {
                     if (self && self->isVisible()) self->partyExit(int(i));
                 });
@@ -766,12 +766,12 @@ bool TfmSearchHistory::eventFilter(QObject* watched, QEvent* event) {
 
 // --------------------------------------------------------- express extras
 
-QString TfmSearchHistory::askValue(const QString& title, const QString& def) {
+QString BillHistoryWindow::askValue(const QString& title, const QString& def) {
     if (ctx_.askValue) return ctx_.askValue(this, title, def, QStringLiteral("STRING"));
     return platform::giveMeAnValue(this, title, def, QStringLiteral("STRING"));
 }
 
-void TfmSearchHistory::setBillColumn(const QString& column, const QString& title) {
+void BillHistoryWindow::setBillColumn(const QString& column, const QString& title) {
     const int row = currentRow();
     if (row < 0) return;
     const QString value = askValue(title, model_->text(row, column));
@@ -784,15 +784,15 @@ void TfmSearchHistory::setBillColumn(const QString& column, const QString& title
     refreshNow();
 }
 
-void TfmSearchHistory::nInputKDDNoClick() {
+void BillHistoryWindow::nInputKDDNoClick() {
     if (nInputKDDNo_ && nInputKDDNo_->isEnabled()) setBillColumn(kSlipNumber, QStringLiteral("补录,输入已发出的快递单号"));
 }
 
-void TfmSearchHistory::nInputRemarkClick() {
+void BillHistoryWindow::nInputRemarkClick() {
     if (nInputRemark_ && nInputRemark_->isEnabled()) setBillColumn(kRemark, QStringLiteral("补录,输入备注内容:"));
 }
 
-void TfmSearchHistory::nSearchOnlineClick() {
+void BillHistoryWindow::nSearchOnlineClick() {
     const int row = currentRow();
     if (row < 0 || !ctx_.vendorSite) return;
     const QUrl url = trackingUrl(ctx_.vendorSite(), model_->text(row, kTemplateColumn), model_->text(row, kSlipNumber),
@@ -804,7 +804,7 @@ void TfmSearchHistory::nSearchOnlineClick() {
 
 // ------------------------------------------------------------- pre-entry
 
-void TfmSearchHistory::btGetNumbersClick() {
+void BillHistoryWindow::btGetNumbersClick() {
     if (!preEntry_) return;
     cbTempName_->clear();
     cbTempName_->addItems(ctx_.catalog->loadCheckTypeLastNameList(kind_.bill->kindName));
@@ -817,7 +817,7 @@ void TfmSearchHistory::btGetNumbersClick() {
     edtBH1_->setFocus();
 }
 
-void TfmSearchHistory::btStartRegClick() {
+void BillHistoryWindow::btStartRegClick() {
     if (!preEntry_) return;
     HistoryStore::PreEntry r;
     r.from = edtBH1_->text();
@@ -832,20 +832,20 @@ void TfmSearchHistory::btStartRegClick() {
     if (n >= 0) refreshNow();
 }
 
-void TfmSearchHistory::done(int result) {
+void BillHistoryWindow::done(int result) {
     platform::FormFaceSave(this, ctx_.settings->userIni());
     QDialog::done(result);
 }
 
-QString TfmSearchHistory::countText() const { return count_->text(); }
-QString TfmSearchHistory::totalText() const { return kind_.totalLabel.isEmpty() ? QString() : total_->text(); }
+QString BillHistoryWindow::countText() const { return count_->text(); }
+QString BillHistoryWindow::totalText() const { return kind_.totalLabel.isEmpty() ? QString() : total_->text(); }
 
 void showHistoryWindow(const HistoryKind& kind, const HistoryContext& context, QWidget* parent) {
-    std::unique_ptr<TfmSearchHistory> w;
-    if (&kind == &HistoryKind::receipts()) w = std::make_unique<TfmSearch_Receipts>(context, parent);
-    else if (&kind == &HistoryKind::express()) w = std::make_unique<TfmSearch_KDD>(context, parent);
-    else if (&kind == &HistoryKind::exportInvoice()) w = std::make_unique<TfmSearch_CKSP>(context, parent);
-    else w = std::make_unique<TfmSearch_IVIntel>(context, parent);
+    std::unique_ptr<BillHistoryWindow> w;
+    if (&kind == &HistoryKind::receipts()) w = std::make_unique<ReceiptHistoryWindow>(context, parent);
+    else if (&kind == &HistoryKind::express()) w = std::make_unique<ExpressHistoryWindow>(context, parent);
+    else if (&kind == &HistoryKind::exportInvoice()) w = std::make_unique<ExportInvoiceHistoryWindow>(context, parent);
+    else w = std::make_unique<FreightInvoiceHistoryWindow>(context, parent);
     w->exec();
 }
 

@@ -1,4 +1,4 @@
-#include "shell/ui/tfm_main.h"
+#include "shell/ui/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +63,7 @@ QString sectionOf(const QObject* o) { return o->objectName().toUpper(); }
 
 }  // namespace
 
-Tfm_Main::Tfm_Main(const QString& runPath, platform::MessageSink* sink, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& runPath, platform::MessageSink* sink, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("fm_Main"));
     if (!sink) {
         ownSink_ = std::make_unique<platform::MessageBoxSink>(this);
@@ -100,11 +100,11 @@ Tfm_Main::Tfm_Main(const QString& runPath, platform::MessageSink* sink, QWidget*
     clock_ = new QTimer(this);
     clock_->setObjectName(QStringLiteral("TimerSystem"));
     clock_->setInterval(1000);
-    connect(clock_, &QTimer::timeout, this, &Tfm_Main::TimerSystemTimer);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::TimerSystemTimer);
     clock_->start();
 }
 
-Tfm_Main::~Tfm_Main() {
+MainWindow::~MainWindow() {
     // Children (bill windows, the windows and helpers the wiring created)
     // may still use the database and settings while they go, so they go
     // first; QMainWindow would delete them after these members.
@@ -116,11 +116,11 @@ Tfm_Main::~Tfm_Main() {
     for (const QPointer<QObject>& c : kids) delete c.data();
 }
 
-QMdiArea* Tfm_Main::mdiArea() const { return mdi_; }
+QMdiArea* MainWindow::mdiArea() const { return mdi_; }
 
 // ---------------------------------------------------------------- building
 
-QAction* Tfm_Main::addCommand(QMenu* menu, const char* name, const QString& caption, bool enabled) {
+QAction* MainWindow::addCommand(QMenu* menu, const char* name, const QString& caption, bool enabled) {
     auto* a = new QAction(caption, menu);
     a->setObjectName(QString::fromLatin1(name));
     a->setEnabled(enabled);
@@ -128,14 +128,14 @@ QAction* Tfm_Main::addCommand(QMenu* menu, const char* name, const QString& capt
     return a;
 }
 
-QMenu* Tfm_Main::addSubMenu(QMenu* parent, const char* name, const QString& caption) {
+QMenu* MainWindow::addSubMenu(QMenu* parent, const char* name, const QString& caption) {
     QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
     m->setObjectName(QString::fromLatin1(name));
     m->menuAction()->setObjectName(QString::fromLatin1(name));
     return m;
 }
 
-QAction* Tfm_Main::forwarder(QObject* owner, const char* name, const QString& caption, const QString& target) {
+QAction* MainWindow::forwarder(QObject* owner, const char* name, const QString& caption, const QString& target) {
     auto* a = new QAction(caption, owner);
     a->setObjectName(QString::fromLatin1(name));
     QAction* t = menuAction(target);
@@ -146,7 +146,7 @@ QAction* Tfm_Main::forwarder(QObject* owner, const char* name, const QString& ca
     return a;
 }
 
-void Tfm_Main::buildMenu() {
+void MainWindow::buildMenu() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* newCheck = addSubMenu(nullptr, "nNewCheck", QStringLiteral("新票据填开(&F)"));
@@ -215,13 +215,13 @@ void Tfm_Main::buildMenu() {
     connect(menuAction(QStringLiteral("mUseDefaultCPR")), &QAction::triggered, this,
             [this] { toggleOptionItem(menuAction(QStringLiteral("mUseDefaultCPR")), options::UseDefaultDrawer); });
     connect(menuAction(QStringLiteral("mSystemBackImage")), &QAction::triggered, this,
-            &Tfm_Main::mSystemBackImageClick);
+            &MainWindow::mSystemBackImageClick);
 
     QMenu* print = addSubMenu(nullptr, "C1", QStringLiteral("打印设置(&P)"));
     addCommand(print, "mTemplateProperty", QStringLiteral("打印整体偏移调整(&M)"));
     addCommand(print, "mLockPrinter", QStringLiteral("锁定/匹配票据打印机"));
     connect(addCommand(print, "PrinterConfig", QStringLiteral("打印机设置 (&C)"), true), &QAction::triggered, this,
-            &Tfm_Main::PrinterConfigClick);
+            &MainWindow::PrinterConfigClick);
     connect(addCommand(print, "N8", QStringLiteral("添加打印机纸张规格")), &QAction::triggered, this,
             [this] { openVendorPage(QStringLiteral("/kdd/help/paperset.htm?")); });
 
@@ -229,36 +229,36 @@ void Tfm_Main::buildMenu() {
     connect(addCommand(tools, "updates", QStringLiteral("  在线升级")), &QAction::triggered, this,
             [this] { openVendorPage(QStringLiteral("/update/up.asp?a=1")); });
     connect(addCommand(tools, "mResetTemps", QStringLiteral("  清除软件缓存文件"), true), &QAction::triggered, this,
-            &Tfm_Main::mResetTempsClick);
+            &MainWindow::mResetTempsClick);
     connect(addCommand(tools, "N1", QStringLiteral("  修复压缩数据库"), true), &QAction::triggered, this,
             [this] { core_->messages().inform(QStringLiteral("正在建设!"), QStringLiteral("提示")); });
     connect(addCommand(tools, "mLockDeskTop", QStringLiteral("  锁定电脑屏幕"), true), &QAction::triggered, this,
-            &Tfm_Main::lockScreen);
+            &MainWindow::lockScreen);
     // There is no online side panel to show or hide.
     addCommand(tools, "N10", QStringLiteral("  显示\\隐藏在线中心"));
     connect(addCommand(tools, "N7", QStringLiteral("  邮政编码查询")), &QAction::triggered, this,
             [this] { openVendorPage(QStringLiteral("/help/postcode.asp?")); });
     connect(addCommand(tools, "CallCounter", QStringLiteral("  计算器 (&U)"), true), &QAction::triggered, this,
-            &Tfm_Main::startCalculator);
+            &MainWindow::startCalculator);
     tools->addSeparator();
     connect(addCommand(tools, "nHiddenOrShowBar", QStringLiteral("显示/隐藏工具栏(&L)"), true), &QAction::triggered,
-            this, &Tfm_Main::nHiddenOrShowBarClick);
+            this, &MainWindow::nHiddenOrShowBarClick);
 
     QMenu* help = addSubMenu(nullptr, "H1", QStringLiteral("帮 助(&H)"));
     addCommand(help, "N9281", QStringLiteral("  升级到9.28"))->setVisible(false);
     connect(addCommand(help, "AboutSystem", QStringLiteral("  关于 (&A)"), true), &QAction::triggered, this,
-            &Tfm_Main::showAbout);
+            &MainWindow::showAbout);
     QAction* helpPage = addCommand(help, "SystemHelp", QStringLiteral("  帮助 (&H)"));
     helpPage->setShortcut(QKeySequence(Qt::Key_F1));
     connect(helpPage, &QAction::triggered, this, [this] { openVendorPage(QStringLiteral("/help.asp?rail=kdd")); });
     help->addSeparator();
     connect(addCommand(help, "mRestartMe", QStringLiteral("  重启软件"), true), &QAction::triggered, this,
-            &Tfm_Main::mRestartMeClick);
+            &MainWindow::mRestartMeClick);
     connect(addCommand(help, "ExitSystem", QStringLiteral("  退出 (&Q)"), true), &QAction::triggered, this,
-            &Tfm_Main::ExitSystemClick);
+            &MainWindow::ExitSystemClick);
 }
 
-void Tfm_Main::buildToolBar() {
+void MainWindow::buildToolBar() {
     toolBar_ = addToolBar(QStringLiteral("ToolBarMain"));
     toolBar_->setObjectName(QStringLiteral("ToolBarMain"));
     toolBar_->setMovable(false);
@@ -301,7 +301,7 @@ void Tfm_Main::buildToolBar() {
     toolBar_->addSeparator();
     auto* firstUse = new QAction(QStringLiteral("第一次用"), toolBar_);
     firstUse->setObjectName(QStringLiteral("btFirstUser"));
-    connect(firstUse, &QAction::triggered, this, &Tfm_Main::btFirstUserClick);
+    connect(firstUse, &QAction::triggered, this, &MainWindow::btFirstUserClick);
     place(firstUse, "btFirstUser", QStyle::SP_MessageBoxInformation);
     auto* exit = new QAction(QStringLiteral("  退出 (&Q)"), toolBar_);
     exit->setObjectName(QStringLiteral("ToolButton6"));
@@ -312,7 +312,7 @@ void Tfm_Main::buildToolBar() {
     place(exit, "ToolButton6", QStyle::SP_DialogCloseButton);
 }
 
-void Tfm_Main::buildPopupMenu() {
+void MainWindow::buildPopupMenu() {
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     popup_->addAction(forwarder(popup_, "nIVReceipt", QStringLiteral("普通发票收据"), QStringLiteral("m_new_Receipts")));
@@ -329,7 +329,7 @@ void Tfm_Main::buildPopupMenu() {
     popup_->addSeparator();
     auto* refresh = new QAction(QStringLiteral("刷新"), popup_);
     refresh->setObjectName(QStringLiteral("n_freash"));
-    connect(refresh, &QAction::triggered, this, &Tfm_Main::InitBackGround);
+    connect(refresh, &QAction::triggered, this, &MainWindow::InitBackGround);
     popup_->addAction(refresh);
     popup_->addAction(forwarder(popup_, "N15", QStringLiteral("帮助"), QStringLiteral("SystemHelp")));
     mdi_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -337,7 +337,7 @@ void Tfm_Main::buildPopupMenu() {
             [this](const QPoint& at) { popup_->popup(mdi_->mapToGlobal(at)); });
 }
 
-void Tfm_Main::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     const std::pair<QString, int> panels[] = {{QStringLiteral("系统已就绪"), 100},
                                               {QStringLiteral("建议分辨率:1024x768以上"), 150},
@@ -356,7 +356,7 @@ void Tfm_Main::buildStatusBar() {
     }
 }
 
-void Tfm_Main::buildMemo() {
+void MainWindow::buildMemo() {
     memo_ = new QPlainTextEdit(centralWidget());
     memo_->setObjectName(QStringLiteral("MemoFirstRead"));
     memo_->setReadOnly(true);
@@ -367,7 +367,7 @@ void Tfm_Main::buildMemo() {
 
 // ---------------------------------------------------------------- set-up
 
-void Tfm_Main::FormCreate() {
+void MainWindow::FormCreate() {
     core_->LoadSysParam();
     applySysOptions();
     settings_->OpenUserIniFile();
@@ -404,7 +404,7 @@ void Tfm_Main::FormCreate() {
     for (const auto& step : startupSteps_) step(*this);
 }
 
-void Tfm_Main::applySysOptions() {
+void MainWindow::applySysOptions() {
     const SysOptions& o = core_->sysOptions();
     menuAction(QStringLiteral("mNeedLogin"))->setChecked(o.needLogin);
     menuAction(QStringLiteral("mPopPrint"))->setChecked(o.popPrinterSetup);
@@ -412,11 +412,11 @@ void Tfm_Main::applySysOptions() {
     menuAction(QStringLiteral("mSystemBackImage"))->setChecked(o.systemBackground);
 }
 
-QAction* Tfm_Main::menuAction(const QString& objectName) const {
+QAction* MainWindow::menuAction(const QString& objectName) const {
     return findChild<QAction*>(objectName);
 }
 
-void Tfm_Main::enableCommand(const QString& objectName, std::function<void()> handler) {
+void MainWindow::enableCommand(const QString& objectName, std::function<void()> handler) {
     QAction* a = menuAction(objectName);
     if (!a) {
         qWarning("enableCommand: no command %s", qPrintable(objectName));
@@ -426,13 +426,13 @@ void Tfm_Main::enableCommand(const QString& objectName, std::function<void()> ha
     connect(a, &QAction::triggered, this, [h = std::move(handler)] { h(); });
 }
 
-void Tfm_Main::setBillWindowFactory(const QString& commandName, BillWindowFactory factory) {
+void MainWindow::setBillWindowFactory(const QString& commandName, BillWindowFactory factory) {
     const bool first = !billFactories_.contains(commandName);
     billFactories_[commandName] = std::move(factory);
     if (first) enableCommand(commandName, [this, commandName] { openBillWindow(commandName); });
 }
 
-bool Tfm_Main::openBillWindow(const QString& commandName) {
+bool MainWindow::openBillWindow(const QString& commandName) {
     const auto it = billFactories_.constFind(commandName);
     if (it == billFactories_.constEnd()) return false;
     if (!mdi_->subWindowList().isEmpty()) {
@@ -453,14 +453,14 @@ bool Tfm_Main::openBillWindow(const QString& commandName) {
 
 // ---------------------------------------------------------------- commands
 
-void Tfm_Main::toggleOptionItem(QAction* item, const QString& option) {
+void MainWindow::toggleOptionItem(QAction* item, const QString& option) {
     // The check mark has already flipped: what the user saw is the opposite.
     const bool wasChecked = !item->isChecked();
     core_->toggleOption(option, wasChecked);
     applySysOptions();
 }
 
-void Tfm_Main::mSystemBackImageClick() {
+void MainWindow::mSystemBackImageClick() {
     QAction* item = menuAction(QStringLiteral("mSystemBackImage"));
     const bool wasChecked = !item->isChecked();
     QString why;
@@ -475,7 +475,7 @@ void Tfm_Main::mSystemBackImageClick() {
     else InitBackGround();
 }
 
-void Tfm_Main::InitBackGround() {
+void MainWindow::InitBackGround() {
     if (menuAction(QStringLiteral("mSystemBackImage"))->isChecked()) {
         // A missing picture just leaves the plain background.
         mdi_->setPictureFile(core_->getRunPath() + QStringLiteral("Image/sys_bg.jpg"));
@@ -485,13 +485,13 @@ void Tfm_Main::InitBackGround() {
     }
 }
 
-bool Tfm_Main::backgroundShown() const { return mdi_->hasPicture() && mdi_->pictureShown(); }
+bool MainWindow::backgroundShown() const { return mdi_->hasPicture() && mdi_->pictureShown(); }
 
-QString Tfm_Main::statusPanelText(int index) const {
+QString MainWindow::statusPanelText(int index) const {
     return index >= 0 && index < panels_.size() ? panels_[index]->text() : QString();
 }
 
-void Tfm_Main::TimerSystemTimer() {
+void MainWindow::TimerSystemTimer() {
     panels_[2]->setText(MainWindowCore::clockText(QDateTime::currentDateTime()));
     ++core_->tickCount;
     if (core_->tickCount == 1 && menuAction(QStringLiteral("mNeedLogin"))->isChecked() && loginHook_) {
@@ -500,7 +500,7 @@ void Tfm_Main::TimerSystemTimer() {
     }
 }
 
-void Tfm_Main::mResetTempsClick() {
+void MainWindow::mResetTempsClick() {
     const auto r = core_->resetCaches(core_->getRunPath() + QStringLiteral("Image"));
     // A failed reset has been reported; saying it worked would be wrong.
     if (!r.ok) return;
@@ -512,23 +512,23 @@ void Tfm_Main::mResetTempsClick() {
     }
 }
 
-void Tfm_Main::ExitSystemClick() {
+void MainWindow::ExitSystemClick() {
     if (core_->messages().askYesNo(core_->exitQuestion(), QStringLiteral("确认"))) quitApplication();
 }
 
-void Tfm_Main::mRestartMeClick() {
+void MainWindow::mRestartMeClick() {
     if (!alert(QStringLiteral("确定要重开软件吗?"), QStringLiteral("重启软件"), true)) return;
     mdi_->closeAllSubWindows();
     QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     quitApplication();
 }
 
-QStringList Tfm_Main::installedPrinters() const {
+QStringList MainWindow::installedPrinters() const {
     if (printerHooks_.installedPrinters) return printerHooks_.installedPrinters();
     return QPrinterInfo::availablePrinterNames();
 }
 
-void Tfm_Main::PrinterConfigClick() {
+void MainWindow::PrinterConfigClick() {
     if (installedPrinters().isEmpty()) {
         core_->messages().error(
             QStringLiteral("没有检测到任何打印机驱动，无法设置,如果是新添加的打印机，请重新打开软件！"),
@@ -550,7 +550,7 @@ void Tfm_Main::PrinterConfigClick() {
     core_->printerReady = dialog.exec() == QDialog::Accepted;
 }
 
-void Tfm_Main::btFirstUserClick() {
+void MainWindow::btFirstUserClick() {
     if (memo_->isVisible()) {
         memo_->hide();
         mdi_->setPictureShown(true);
@@ -562,30 +562,30 @@ void Tfm_Main::btFirstUserClick() {
     mdi_->setPictureShown(false);
 }
 
-void Tfm_Main::nHiddenOrShowBarClick() {
+void MainWindow::nHiddenOrShowBarClick() {
     const bool show = toolBar_->isHidden();
     toolBar_->setVisible(show);
     settings_->userIni().writeString(sectionOf(this), sectionOf(toolBar_),
                                      show ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void Tfm_Main::BrowseURL(const QString& address) {
+void MainWindow::BrowseURL(const QString& address) {
     const QUrl url = core_->browseTarget(address);
     if (url.isValid()) platform::openUrl(url);
 }
 
-void Tfm_Main::openVendorPage(const QString& path) {
+void MainWindow::openVendorPage(const QString& path) {
     const QUrl url = core_->vendorPage(path);
     if (url.isValid()) BrowseURL(url.toString());
 }
 
-void Tfm_Main::startCalculator() {
+void MainWindow::startCalculator() {
     const QString calc = MainWindowCore::findCalculator();
     if (calc.isEmpty() || !QProcess::startDetached(calc, {}))
         core_->messages().error(QStringLiteral("系统计算器调用失败！"), QStringLiteral("错误"));
 }
 
-void Tfm_Main::lockScreen() {
+void MainWindow::lockScreen() {
     for (const auto& [program, args] : MainWindowCore::lockScreenCommands()) {
         const QString path = QStandardPaths::findExecutable(program);
         if (path.isEmpty()) continue;
@@ -597,12 +597,12 @@ void Tfm_Main::lockScreen() {
     core_->messages().error(QStringLiteral("锁定电脑屏幕失败！"), QStringLiteral("错误"));
 }
 
-void Tfm_Main::showAbout() {
+void MainWindow::showAbout() {
     AboutWindow about(MainWindowCore::fullVersionText(), core_->vendorPage(QStringLiteral("/?")), this);
     about.exec();
 }
 
-void Tfm_Main::quitApplication() {
+void MainWindow::quitApplication() {
     terminateRequested_ = true;
     close();
     QCoreApplication::quit();
@@ -610,7 +610,7 @@ void Tfm_Main::quitApplication() {
 
 // ---------------------------------------------------------------- events
 
-void Tfm_Main::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Bill windows ask about unsaved work themselves; closing goes on.
     mdi_->closeAllSubWindows();
     settings_->userIni().flush();
@@ -618,12 +618,12 @@ void Tfm_Main::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void Tfm_Main::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (memo_ && memo_->isVisible()) btFirstUserClick();
 }
 
-bool Tfm_Main::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && memo_ && watched == memo_->viewport()) {
         btFirstUserClick();
         return true;

@@ -1,4 +1,4 @@
-#include "bills/receipts/ui/tfm_check_receipts.h"
+#include "bills/receipts/ui/receipt_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +43,7 @@ QString n(int i) { return QString::number(i); }
 
 }  // namespace
 
-TfmCheckReceipts::TfmCheckReceipts(bills::ui::BillContext context, QWidget* parent)
+ReceiptWindow::ReceiptWindow(bills::ui::BillContext context, QWidget* parent)
     : BillFormFrame(bills::BillKindInfo::receipt(), std::move(context), parent) {
     buildFrame();
     wireItems();
@@ -51,9 +51,9 @@ TfmCheckReceipts::TfmCheckReceipts(bills::ui::BillContext context, QWidget* pare
     setMoneyName(optionList(QStringLiteral("cfgMoneyType"))->currentText());
 }
 
-TfmCheckReceipts::~TfmCheckReceipts() = default;
+ReceiptWindow::~ReceiptWindow() = default;
 
-std::vector<BillFormFrame::ItemDecl> TfmCheckReceipts::itemDecls() const {
+std::vector<BillFormFrame::ItemDecl> ReceiptWindow::itemDecls() const {
     std::vector<ItemDecl> s;
     auto add = [&s](const QString& name, ItemKind k = ItemKind::Edit, const QString& hint = QString()) {
         s.push_back({name, k, hint});
@@ -102,15 +102,15 @@ std::vector<BillFormFrame::ItemDecl> TfmCheckReceipts::itemDecls() const {
     return s;
 }
 
-QCheckBox* TfmCheckReceipts::option(const QString& name) const { return shortbar()->findChild<QCheckBox*>(name); }
+QCheckBox* ReceiptWindow::option(const QString& name) const { return shortbar()->findChild<QCheckBox*>(name); }
 
-QComboBox* TfmCheckReceipts::optionList(const QString& name) const {
+QComboBox* ReceiptWindow::optionList(const QString& name) const {
     return shortbar()->findChild<QComboBox*>(name);
 }
 
-QLineEdit* TfmCheckReceipts::edit(const QString& name) const { return qobject_cast<QLineEdit*>(item(name)); }
+QLineEdit* ReceiptWindow::edit(const QString& name) const { return qobject_cast<QLineEdit*>(item(name)); }
 
-void TfmCheckReceipts::buildOptions(QHBoxLayout* bar) {
+void ReceiptWindow::buildOptions(QHBoxLayout* bar) {
     auto* box = new QWidget(shortbar());
     auto* g = new QGridLayout(box);
     g->setContentsMargins(0, 0, 0, 0);
@@ -194,12 +194,12 @@ void TfmCheckReceipts::buildOptions(QHBoxLayout* bar) {
     bar->addWidget(box);
 }
 
-QString TfmCheckReceipts::optionKey(const QString& controlName) const {
+QString ReceiptWindow::optionKey(const QString& controlName) const {
     if (controlName == QLatin1String("cfgMoneyType")) return QStringLiteral("cfgDefaultMoney");
     return controlName;
 }
 
-void TfmCheckReceipts::wireItems() {
+void ReceiptWindow::wireItems() {
     // Column headings carry their caption, not only a hint.
     for (const char* nm : {"lbHuoHao", "lbGoodName", "lbUnit", "lbAmount", "lbGuiGe", "lbPrice", "lbJE"})
         if (auto* l = qobject_cast<QLabel*>(item(QLatin1String(nm)))) l->setText(l->toolTip());
@@ -296,7 +296,7 @@ void TfmCheckReceipts::wireItems() {
 
 // ---------------------------------------------------------------- currency
 
-void TfmCheckReceipts::setMoneyName(const QString& name) {
+void ReceiptWindow::setMoneyName(const QString& name) {
     moneyName_ = name.isEmpty() ? QStringLiteral("人民币") : name;
     moneyCodeCached_ = false;
     moneyCode_.clear();
@@ -308,7 +308,7 @@ void TfmCheckReceipts::setMoneyName(const QString& name) {
     }
 }
 
-QString TfmCheckReceipts::getMoneyCode() {
+QString ReceiptWindow::getMoneyCode() {
     if (!moneyCodeCached_) {
         setMoneyName(moneyName_);
         moneyCode_ = context().lookups ? context().lookups->getMoneyCodeByName(moneyName_) : QString();
@@ -319,7 +319,7 @@ QString TfmCheckReceipts::getMoneyCode() {
 
 // ---------------------------------------------------------------- amounts
 
-void TfmCheckReceipts::writeBoxes(int line, const printing::MoneyGrid& grid) {
+void ReceiptWindow::writeBoxes(int line, const printing::MoneyGrid& grid) {
     const auto& names = printing::moneyBoxNames();
     for (int i = 0; i < 11; ++i) {
         setItemText(QStringLiteral("zd") + names[i] + n(line), grid.figures[i]);
@@ -327,9 +327,9 @@ void TfmCheckReceipts::writeBoxes(int line, const printing::MoneyGrid& grid) {
     }
 }
 
-void TfmCheckReceipts::clearBoxes(int line) { writeBoxes(line, printing::MoneyGrid{}); }
+void ReceiptWindow::clearBoxes(int line) { writeBoxes(line, printing::MoneyGrid{}); }
 
-void TfmCheckReceipts::lineQuantityPriceStep(int line) {
+void ReceiptWindow::lineQuantityPriceStep(int line) {
     if (isLoading) return;
     QLineEdit* sl = edit(QStringLiteral("zdSL") + n(line));
     QLineEdit* dj = edit(QStringLiteral("zdDJ") + n(line));
@@ -345,7 +345,7 @@ void TfmCheckReceipts::lineQuantityPriceStep(int line) {
     lineAmountStep(line);
 }
 
-void TfmCheckReceipts::lineAmountStep(int line) {
+void ReceiptWindow::lineAmountStep(int line) {
     inLineStep_ = true;
     QLineEdit* box = edit(QStringLiteral("zdJEXX") + n(line));
     const QString text = box->text().trimmed();
@@ -379,7 +379,7 @@ void TfmCheckReceipts::lineAmountStep(int line) {
     inLineStep_ = false;
 }
 
-double TfmCheckReceipts::SumAllJE() {
+double ReceiptWindow::SumAllJE() {
     double sum = 0;
     for (int i = 1; i <= 5; ++i) {
         const QString t = itemText(QStringLiteral("zdJEXX") + n(i)).trimmed();
@@ -402,7 +402,7 @@ double TfmCheckReceipts::SumAllJE() {
     return sum;
 }
 
-void TfmCheckReceipts::setJEXX(const QString& totalText) {
+void ReceiptWindow::setJEXX(const QString& totalText) {
     if (lastTotalValid_ && totalText == lastTotalText_) return;
     lastTotalText_ = totalText;
     lastTotalValid_ = true;
@@ -442,7 +442,7 @@ void TfmCheckReceipts::setJEXX(const QString& totalText) {
     }
 }
 
-void TfmCheckReceipts::rerunAmounts(bool lines) {
+void ReceiptWindow::rerunAmounts(bool lines) {
     if (lines)
         for (int i = 1; i <= 5; ++i)
             if (!itemText(QStringLiteral("zdJEXX") + n(i)).trimmed().isEmpty()) lineAmountStep(i);
@@ -450,7 +450,7 @@ void TfmCheckReceipts::rerunAmounts(bool lines) {
     setJEXX(itemText(QStringLiteral("zdHJJEXX")));
 }
 
-void TfmCheckReceipts::beginLineAmountEntry(int line) {
+void ReceiptWindow::beginLineAmountEntry(int line) {
     QLineEdit* je = edit(QStringLiteral("zdJE") + n(line));
     QLineEdit* box = edit(QStringLiteral("zdJEXX") + n(line));
     box->setGeometry(je->geometry());
@@ -459,7 +459,7 @@ void TfmCheckReceipts::beginLineAmountEntry(int line) {
     box->setFocus();
 }
 
-bool TfmCheckReceipts::beginTotalEntry(const QString& entered) {
+bool ReceiptWindow::beginTotalEntry(const QString& entered) {
     const bool jeHidden = !itemVisible(QStringLiteral("zdJE1")) && !itemVisible(QStringLiteral("zdDJ1"));
     const bool allowed = entered == QLatin1String("zdHJJE") ? jeHidden && !itemVisible(QStringLiteral("zdJEDX"))
                                                             : jeHidden;
@@ -482,7 +482,7 @@ bool TfmCheckReceipts::beginTotalEntry(const QString& entered) {
     return true;
 }
 
-void TfmCheckReceipts::finishTotalEntry() {
+void ReceiptWindow::finishTotalEntry() {
     QLineEdit* input = edit(QStringLiteral("inputJEXX"));
     if (input->isHidden() && !isLoading) return;
     const QString cleaned = printing::normalizeNumberText(input->text());
@@ -491,13 +491,13 @@ void TfmCheckReceipts::finishTotalEntry() {
     setJEXX(cleaned);
 }
 
-void TfmCheckReceipts::finishPendingEntry() {
+void ReceiptWindow::finishPendingEntry() {
     if (!edit(QStringLiteral("inputJEXX"))->isHidden()) finishTotalEntry();
 }
 
 // ---------------------------------------------------------------- dates, code
 
-void TfmCheckReceipts::fillDateItems() {
+void ReceiptWindow::fillDateItems() {
     const QDate d = SelDate()->date();
     const bool twoDigit = option(QStringLiteral("cfg2YearChar")) && option(QStringLiteral("cfg2YearChar"))->isChecked();
     setItemText(QStringLiteral("zdNian"), printing::yearItemText(d.year(), twoDigit));
@@ -509,7 +509,7 @@ void TfmCheckReceipts::fillDateItems() {
                                        fmt ? fmt->currentText() : printing::defaultFullDateFormat()));
 }
 
-void TfmCheckReceipts::applyDateVisibility() {
+void ReceiptWindow::applyDateVisibility() {
     const bool on = option(QStringLiteral("cfgWantPrintRQ"))->isChecked();
     for (const char* nm : {"zdNian", "zdYue", "zdRi", "zdNianYueRi", "cgNianYueRi", "SelDate"}) {
         if (on) templates::ui::setFormCtlPositionFromIni(QLatin1String(nm), layoutCache(), this);
@@ -518,7 +518,7 @@ void TfmCheckReceipts::applyDateVisibility() {
     if (on) fillDateItems();
 }
 
-void TfmCheckReceipts::newVerificationCode() {
+void ReceiptWindow::newVerificationCode() {
     const QString seeds = optionList(QStringLiteral("cfgCodeSeeds"))->currentText();
     const int len = shortbar()->findChild<QSpinBox*>(QStringLiteral("cfgCodeLen"))->value();
     const int group = shortbar()->findChild<QSpinBox*>(QStringLiteral("cfgCodeSpinWidth"))->value();
@@ -528,14 +528,14 @@ void TfmCheckReceipts::newVerificationCode() {
 
 // ---------------------------------------------------------------- parties
 
-void TfmCheckReceipts::setCustomer(const contacts::TPerson& p) {
+void ReceiptWindow::setCustomer(const contacts::TPerson& p) {
     setItemText(QStringLiteral("zdGKMC"), p.Name);
     setItemText(QStringLiteral("zdGKShuiHao"), p.Identity);
     setItemText(QStringLiteral("zdGKPhone"), p.Phone);
     setItemText(QStringLiteral("zdGKAddr"), p.Address);
 }
 
-void TfmCheckReceipts::setOurCompany(const contacts::TPerson& p) {
+void ReceiptWindow::setOurCompany(const contacts::TPerson& p) {
     setItemText(QStringLiteral("zdInShuiHao"), p.Identity);
     setItemText(QStringLiteral("zdInComp"), p.Name);
     setItemText(QStringLiteral("zdInAddr"), p.Address);
@@ -544,9 +544,9 @@ void TfmCheckReceipts::setOurCompany(const contacts::TPerson& p) {
     setItemText(QStringLiteral("zdInBankAcct"), p.BankAcct);
 }
 
-QString TfmCheckReceipts::counterPartyName() const { return itemText(QStringLiteral("zdGKMC")); }
+QString ReceiptWindow::counterPartyName() const { return itemText(QStringLiteral("zdGKMC")); }
 
-void TfmCheckReceipts::fillListOnEntry(QComboBox* combo) {
+void ReceiptWindow::fillListOnEntry(QComboBox* combo) {
     if (!combo || combo->count() > 0) return;
     const QString keep = combo->currentText();
     QStringList values;
@@ -567,7 +567,7 @@ void TfmCheckReceipts::fillListOnEntry(QComboBox* combo) {
     combo->setEditText(keep);
 }
 
-bool TfmCheckReceipts::eventFilter(QObject* watched, QEvent* event) {
+bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)) {
         const QString name = w->objectName();
@@ -625,7 +625,7 @@ bool TfmCheckReceipts::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- goods
 
-void TfmCheckReceipts::buildGoodsPanel() {
+void ReceiptWindow::buildGoodsPanel() {
     goodsPanel_ = new QFrame(panelImgBg());
     goodsPanel_->setObjectName(QStringLiteral("PanelGoodList"));
     goodsPanel_->setFrameShape(QFrame::Box);
@@ -683,7 +683,7 @@ void TfmCheckReceipts::buildGoodsPanel() {
     }
 }
 
-void TfmCheckReceipts::loadDataGoods(const QString& text) {
+void ReceiptWindow::loadDataGoods(const QString& text) {
     const auto q = receipts::loadDataGoods(text);
     QString error;
     if (!goodsModel_->runQuery(q.sql, q.binds, &error)) {
@@ -694,7 +694,7 @@ void TfmCheckReceipts::loadDataGoods(const QString& text) {
     if (gridHelpers_) gridHelpers_->GridColsWidthLoad(goodsGrid_, objectName());
 }
 
-void TfmCheckReceipts::showGoodsList(int line) {
+void ReceiptWindow::showGoodsList(int line) {
     goodsLine_ = line;
     QWidget* field = item(QStringLiteral("zdSFNR") + n(line));
     const int w = std::min(560, panelImgBg()->width() - field->x());
@@ -704,7 +704,7 @@ void TfmCheckReceipts::showGoodsList(int line) {
     goodsPanel_->raise();
 }
 
-void TfmCheckReceipts::pickGoodsRow(int row) {
+void ReceiptWindow::pickGoodsRow(int row) {
     if (row < 0 || row >= goodsModel_->rowCount()) return;
     auto cell = [this, row](int col) { return goodsModel_->index(row, col).data().toString(); };
     const QString s = n(goodsLine_);
@@ -720,7 +720,7 @@ void TfmCheckReceipts::pickGoodsRow(int row) {
     goodsPanel_->hide();
 }
 
-void TfmCheckReceipts::clearGoodsLine() {
+void ReceiptWindow::clearGoodsLine() {
     const QString s = n(goodsLine_);
     for (const char* f : {"zdSFNR", "zdHuoHao", "zdGuiGe", "zdDJ", "zdDW", "zdSL"})
         setItemText(QLatin1String(f) + s, QString());
@@ -730,14 +730,14 @@ void TfmCheckReceipts::clearGoodsLine() {
 
 // ---------------------------------------------------------------- frame hooks
 
-void TfmCheckReceipts::afterOptionsLoaded() {
+void ReceiptWindow::afterOptionsLoaded() {
     const QString money = optionValue(QStringLiteral("cfgDefaultMoney"));
     setMoneyName(money.isEmpty() ? optionList(QStringLiteral("cfgMoneyType"))->currentText() : money);
     applyDateVisibility();
     newVerificationCode();
 }
 
-void TfmCheckReceipts::afterTemplateLoaded() {
+void ReceiptWindow::afterTemplateLoaded() {
     // Lines and total again with the new template's options and visibility.
     for (int i = 1; i <= 5; ++i)
         if (!itemText(QStringLiteral("zdJEXX") + n(i)).trimmed().isEmpty()) lineAmountStep(i);
@@ -745,7 +745,7 @@ void TfmCheckReceipts::afterTemplateLoaded() {
     setJEXX(receipts::plainDecimalText(SumAllJE()));
 }
 
-void TfmCheckReceipts::clearBillValues() {
+void ReceiptWindow::clearBillValues() {
     for (int i = 1; i <= 5; ++i)
         for (const char* f : {"zdSFNR", "zdGuiGe", "zdHuoHao", "zdDW", "zdSL", "zdJE", "zdDJ", "zdJEXX"})
             setItemText(QLatin1String(f) + n(i), QString());
@@ -758,9 +758,9 @@ void TfmCheckReceipts::clearBillValues() {
     setJEXX(QStringLiteral("0"));
 }
 
-void TfmCheckReceipts::afterNew() { newVerificationCode(); }
+void ReceiptWindow::afterNew() { newVerificationCode(); }
 
-bool TfmCheckReceipts::savePreCheck() {
+bool ReceiptWindow::savePreCheck() {
     if (itemVisible(QStringLiteral("zddxY")) && itemText(QStringLiteral("zddxY")).isEmpty()) {
         sink().inform(QStringLiteral("金额超过发票范围或者非法，拒绝保存~"), QStringLiteral("提示"));
         return false;
@@ -768,7 +768,7 @@ bool TfmCheckReceipts::savePreCheck() {
     return true;
 }
 
-bool TfmCheckReceipts::savePreconditions() {
+bool ReceiptWindow::savePreconditions() {
     const QString t = printing::normalizeNumberText(itemText(QStringLiteral("zdHJJEXX")));
     bool ok = false;
     const double v = t.toDouble(&ok);
@@ -779,13 +779,13 @@ bool TfmCheckReceipts::savePreconditions() {
     return true;
 }
 
-bool TfmCheckReceipts::keyItemFilled() const {
+bool ReceiptWindow::keyItemFilled() const {
     bool ok = false;
     const double v = itemText(QStringLiteral("zdHJJEXX")).trimmed().toDouble(&ok);
     return ok && v != 0;
 }
 
-void TfmCheckReceipts::writeColumns(BillRow& row) {
+void ReceiptWindow::writeColumns(BillRow& row) {
     row.insert(QStringLiteral("票据编号"), itemText(QStringLiteral("zdPJBH")));
     row.insert(QStringLiteral("币种"), optionList(QStringLiteral("cfgMoneyType"))->currentText());
     row.insert(QStringLiteral("合计金额"), itemText(QStringLiteral("zdHJJEXX")));
@@ -815,7 +815,7 @@ void TfmCheckReceipts::writeColumns(BillRow& row) {
             row.insert(QStringLiteral("自定义") + n(i), itemText(QStringLiteral("zdDef") + n(i)));
 }
 
-void TfmCheckReceipts::readColumns(const BillRow& row) {
+void ReceiptWindow::readColumns(const BillRow& row) {
     setItemText(QStringLiteral("zdPJBH"), row.value(QStringLiteral("票据编号")));
     setItemText(QStringLiteral("zdRemark"), row.value(QStringLiteral("备注")));
     setMoneyName(row.value(QStringLiteral("币种")));

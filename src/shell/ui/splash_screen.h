@@ -8,12 +8,13 @@ class QTimer;
 namespace shell {
 
 // The splash window: the start picture for about half a second.
-class Tfm_Boot : public QWidget {
+// The form Tfm_Boot.
+class SplashScreen : public QWidget {
     Q_OBJECT
 
 public:
     // Loads picture; a missing or unreadable file leaves the splash empty.
-    explicit Tfm_Boot(const QString& picture, QWidget* parent = nullptr);
+    explicit SplashScreen(const QString& picture, QWidget* parent = nullptr);
 
     // Shows the splash and returns when its timer has fired once.
     void showForAMoment();

@@ -34,11 +34,12 @@ class HistoryGrid;
 // kind's history table, the list with its count and total, and the row
 // commands (open, void, delete, export, column layout). The four windows
 // below differ only in their HistoryKind.
-class TfmSearchHistory : public QDialog {
+// The forms TfmSearch_Receipts, TfmSearch_KDD, TfmSearch_CKSP and TfmSearch_IVIntel.
+class BillHistoryWindow : public QDialog {
     Q_OBJECT
 public:
-    TfmSearchHistory(const HistoryKind& kind, HistoryContext context, QWidget* parent = nullptr);
-    ~TfmSearchHistory() override;
+    BillHistoryWindow(const HistoryKind& kind, HistoryContext context, QWidget* parent = nullptr);
+    ~BillHistoryWindow() override;
 
     const HistoryKind& kind() const { return kind_; }
 
@@ -155,32 +156,32 @@ private:
     bool building_ = true;
 };
 
-class TfmSearch_Receipts : public TfmSearchHistory {
+class ReceiptHistoryWindow : public BillHistoryWindow {
     Q_OBJECT
 public:
-    explicit TfmSearch_Receipts(HistoryContext context, QWidget* parent = nullptr)
-        : TfmSearchHistory(HistoryKind::receipts(), std::move(context), parent) {}
+    explicit ReceiptHistoryWindow(HistoryContext context, QWidget* parent = nullptr)
+        : BillHistoryWindow(HistoryKind::receipts(), std::move(context), parent) {}
 };
 
-class TfmSearch_KDD : public TfmSearchHistory {
+class ExpressHistoryWindow : public BillHistoryWindow {
     Q_OBJECT
 public:
-    explicit TfmSearch_KDD(HistoryContext context, QWidget* parent = nullptr)
-        : TfmSearchHistory(HistoryKind::express(), std::move(context), parent) {}
+    explicit ExpressHistoryWindow(HistoryContext context, QWidget* parent = nullptr)
+        : BillHistoryWindow(HistoryKind::express(), std::move(context), parent) {}
 };
 
-class TfmSearch_CKSP : public TfmSearchHistory {
+class ExportInvoiceHistoryWindow : public BillHistoryWindow {
     Q_OBJECT
 public:
-    explicit TfmSearch_CKSP(HistoryContext context, QWidget* parent = nullptr)
-        : TfmSearchHistory(HistoryKind::exportInvoice(), std::move(context), parent) {}
+    explicit ExportInvoiceHistoryWindow(HistoryContext context, QWidget* parent = nullptr)
+        : BillHistoryWindow(HistoryKind::exportInvoice(), std::move(context), parent) {}
 };
 
-class TfmSearch_IVIntel : public TfmSearchHistory {
+class FreightInvoiceHistoryWindow : public BillHistoryWindow {
     Q_OBJECT
 public:
-    explicit TfmSearch_IVIntel(HistoryContext context, QWidget* parent = nullptr)
-        : TfmSearchHistory(HistoryKind::freightInvoice(), std::move(context), parent) {}
+    explicit FreightInvoiceHistoryWindow(HistoryContext context, QWidget* parent = nullptr)
+        : BillHistoryWindow(HistoryKind::freightInvoice(), std::move(context), parent) {}
 };
 
 // Shows the history window of a kind modally; it is destroyed when closed.

@@ -1,4 +1,4 @@
-#include "contacts/ui/person_info_window.h"
+#include "contacts/ui/contact_editor.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -87,7 +87,7 @@ void setItemsKeepingText(QComboBox* box, const QStringList& items) {
 
 }  // namespace
 
-Tfrm_PersonInfo::Tfrm_PersonInfo(ContactServices& services, QWidget* parent)
+ContactEditor::ContactEditor(ContactServices& services, QWidget* parent)
     : QDialog(parent), s_(services) {
     setObjectName(QStringLiteral("Tfrm_PersonInfo"));
     setWindowTitle(QStringLiteral("单位详细资料"));
@@ -198,13 +198,13 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(ContactServices& services, QWidget* parent)
     lay->addLayout(buttons);
     lay->addWidget(status);
 
-    connect(btSave_, &QPushButton::clicked, this, &Tfrm_PersonInfo::btSaveClick);
-    connect(btSaveClose, &QPushButton::clicked, this, &Tfrm_PersonInfo::btSaveCloseClick);
-    connect(btClear, &QPushButton::clicked, this, &Tfrm_PersonInfo::clearFields);
-    connect(btMutiAcount_, &QPushButton::clicked, this, &Tfrm_PersonInfo::btMutiAcountClick);
+    connect(btSave_, &QPushButton::clicked, this, &ContactEditor::btSaveClick);
+    connect(btSaveClose, &QPushButton::clicked, this, &ContactEditor::btSaveCloseClick);
+    connect(btClear, &QPushButton::clicked, this, &ContactEditor::clearFields);
+    connect(btMutiAcount_, &QPushButton::clicked, this, &ContactEditor::btMutiAcountClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(edtProvince_, &QComboBox::currentTextChanged, this, &Tfrm_PersonInfo::refillCities);
-    connect(edtCountry_, &QComboBox::currentTextChanged, this, &Tfrm_PersonInfo::refillCities);
+    connect(edtProvince_, &QComboBox::currentTextChanged, this, &ContactEditor::refillCities);
+    connect(edtCountry_, &QComboBox::currentTextChanged, this, &ContactEditor::refillCities);
 
     // The group list: the groups in use and the default drawer.
     QStringList groups = PersonStore(*s_.db).loadPersonTableGroupList();
@@ -213,15 +213,15 @@ Tfrm_PersonInfo::Tfrm_PersonInfo(ContactServices& services, QWidget* parent)
     edtCountry_->setEditText(QStringLiteral("中国"));
 }
 
-Tfrm_PersonInfo::~Tfrm_PersonInfo() = default;
+ContactEditor::~ContactEditor() = default;
 
-QLineEdit* Tfrm_PersonInfo::lineOf(QWidget* w) const {
+QLineEdit* ContactEditor::lineOf(QWidget* w) const {
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
     return nullptr;
 }
 
-QString Tfrm_PersonInfo::textOf(const char* name) const {
+QString ContactEditor::textOf(const char* name) const {
     QWidget* w = fields_.value(QString::fromLatin1(name));
     if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
@@ -229,25 +229,25 @@ QString Tfrm_PersonInfo::textOf(const char* name) const {
     return {};
 }
 
-void Tfrm_PersonInfo::setTextOf(const char* name, const QString& text) {
+void ContactEditor::setTextOf(const char* name, const QString& text) {
     QWidget* w = fields_.value(QString::fromLatin1(name));
     if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(text);
     else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
     else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
 }
 
-void Tfrm_PersonInfo::showEvent(QShowEvent* e) {
+void ContactEditor::showEvent(QShowEvent* e) {
     lbTips_->setVisible(s_.remittanceOffered && s_.remittanceOffered());
     if (s_.settings) platform::FormFaceLoad(this, s_.settings->userIni());
     QDialog::showEvent(e);
 }
 
-void Tfrm_PersonInfo::done(int r) {
+void ContactEditor::done(int r) {
     if (s_.settings) platform::FormFaceSave(this, s_.settings->userIni());
     QDialog::done(r);
 }
 
-void Tfrm_PersonInfo::clearFields() {
+void ContactEditor::clearFields() {
     edtID_->clear();
     for (QWidget* w : fields_) {
         if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->clear();
@@ -255,7 +255,7 @@ void Tfrm_PersonInfo::clearFields() {
     }
 }
 
-bool Tfrm_PersonInfo::loadPerson(int id) {
+bool ContactEditor::loadPerson(int id) {
     TPerson p;
     p.ID = id;
     if (PersonStore(*s_.db).loadPersonByID(p) != 1) return false;
@@ -269,7 +269,7 @@ bool Tfrm_PersonInfo::loadPerson(int id) {
     return true;
 }
 
-void Tfrm_PersonInfo::takeBillParty(const TPerson& party) {
+void ContactEditor::takeBillParty(const TPerson& party) {
     for (QString TPerson::*m : billFields()) {
         const QString& v = party.*m;
         if (v.isEmpty()) continue;
@@ -279,15 +279,15 @@ void Tfrm_PersonInfo::takeBillParty(const TPerson& party) {
     setUnitType(party.UnitType == kOtherUnit ? kOtherUnit : kOwnUnit);
 }
 
-void Tfrm_PersonInfo::setUnitType(const QString& unitType) {
+void ContactEditor::setUnitType(const QString& unitType) {
     cbAcountType_->setCurrentText(unitType == kOwnUnit ? kOwnUnit : kOtherUnit);
 }
 
-void Tfrm_PersonInfo::setGroup(const QString& group) { edtGroup_->setEditText(group); }
+void ContactEditor::setGroup(const QString& group) { edtGroup_->setEditText(group); }
 
-int Tfrm_PersonInfo::shownId() const { return edtID_->text().toInt(); }
+int ContactEditor::shownId() const { return edtID_->text().toInt(); }
 
-TPerson Tfrm_PersonInfo::toPerson() const {
+TPerson ContactEditor::toPerson() const {
     TPerson p;
     if (!edtID_->text().isEmpty()) p.ID = edtID_->text().toInt();
     for (const FieldSpec& f : specs()) p.*f.member = textOf(f.name);
@@ -298,7 +298,7 @@ TPerson Tfrm_PersonInfo::toPerson() const {
     return p;
 }
 
-bool Tfrm_PersonInfo::btSaveClick() {
+bool ContactEditor::btSaveClick() {
     TPerson p = toPerson();
     const bool update = !edtID_->text().isEmpty();
     QString why;
@@ -320,18 +320,18 @@ bool Tfrm_PersonInfo::btSaveClick() {
     return true;
 }
 
-void Tfrm_PersonInfo::btSaveCloseClick() {
+void ContactEditor::btSaveCloseClick() {
     if (btSaveClick()) accept();
 }
 
-void Tfrm_PersonInfo::btMutiAcountClick() {
+void ContactEditor::btMutiAcountClick() {
     edtID_->clear();
     QLineEdit* e = lineOf(fields_.value(QStringLiteral("edtContactor")));
     e->setFocus();
     e->selectAll();
 }
 
-void Tfrm_PersonInfo::edtTownExit() {
+void ContactEditor::edtTownExit() {
     QString town = edtTown_->currentText();
     if (town == kTypeHere) {
         town.clear();
@@ -341,13 +341,13 @@ void Tfrm_PersonInfo::edtTownExit() {
         edtAddress_->setPlainText(town + edtAddress_->toPlainText());
 }
 
-void Tfrm_PersonInfo::refillCities() {
+void ContactEditor::refillCities() {
     // Emptied first, so a failed look-up leaves it empty.
     setItemsKeepingText(edtCity_, {});
     if (s_.lookups) setItemsKeepingText(edtCity_, s_.lookups->loadCitysByProvince(edtProvince_->currentText()));
 }
 
-void Tfrm_PersonInfo::onEnter(QWidget* w) {
+void ContactEditor::onEnter(QWidget* w) {
     if (w == edtCountry_ && s_.lookups) {
         setItemsKeepingText(edtCountry_, s_.lookups->loadDMListByName(QStringLiteral("国家"), QStringLiteral("0")));
     } else if (w == edtProvince_ && !provincesFilled_ && s_.lookups) {
@@ -363,7 +363,7 @@ void Tfrm_PersonInfo::onEnter(QWidget* w) {
     else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) QTimer::singleShot(0, m, [m] { m->selectAll(); });
 }
 
-bool Tfrm_PersonInfo::eventFilter(QObject* watched, QEvent* event) {
+bool ContactEditor::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     // A combo's line edit speaks for its combo.
     if (w && !enterTo_.contains(w) && qobject_cast<QComboBox*>(w->parentWidget()) &&
