@@ -9,6 +9,8 @@ PACKAGES=(
   libquazip1-qt6-dev libfreexl-dev libsodium-dev
   fonts-noto-cjk poppler-utils libbenchmark-dev sqlite3
   xvfb xauth
+  libzip-dev libxlsxwriter-dev cups cups-client qt6-translations-l10n
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
