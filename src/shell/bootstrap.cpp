@@ -1,7 +1,9 @@
 #include "shell/bootstrap.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include "store/data_folder.h"
 #include "store/database.h"
@@ -10,6 +12,15 @@
 #include "templates/shipped_templates.h"
 
 namespace shell {
+
+namespace {
+
+// The pictures carry captions, and text needs the fonts of a GUI
+// application: commands that draw nothing leave missing pictures to the next
+// start that renders.
+bool canDrawPictures() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace
 
 bool prepareDataFolder(const QString& runPath, QString* error) {
     store::DataFolder::setRunPath(runPath);
@@ -27,8 +38,7 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
         const bool ok = store::createDatabaseFile(
             mainDb, store::mainTables(),
             [&](QSqlDatabase db, QString* why) {
-                return store::seedShippedData(db, why) &&
-                       templates::seedShippedTemplates(db, imageDir, why);
+                return store::seedShippedData(db, why) && templates::seedShippedTemplates(db, why);
             },
             error);
         if (!ok) return false;
@@ -44,7 +54,9 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
         if (!store::createDatabaseFile(templateDb, store::templateTables(), nullptr, error))
             return false;
     }
-    return store::writeShippedPictures(imageDir, error);
+    if (!canDrawPictures()) return true;
+    return templates::writeShippedTemplatePictures(imageDir, error) &&
+           store::writeShippedPictures(imageDir, error);
 }
 
 }  // namespace shell

@@ -15,7 +15,15 @@ namespace shell {
 
 namespace {
 
-using Command = std::function<int(QStringList args, QTextStream& out, QTextStream& err)>;
+using Run = std::function<int(QStringList args, QTextStream& out, QTextStream& err)>;
+
+struct Command {
+    CommandApp app;  // see cli.h: Headless draws nothing, Renders needs fonts/printers
+    Run run;
+};
+
+constexpr CommandApp Headless = CommandApp::Headless;
+constexpr CommandApp Renders = CommandApp::Renders;
 
 int cmdInit(QStringList args, QTextStream& out, QTextStream& err) {
     const QString dir = takeDataDirOption(args);
@@ -35,11 +43,12 @@ int cmdInit(QStringList args, QTextStream& out, QTextStream& err) {
 
 const std::map<QString, Command>& commands() {
     static const std::map<QString, Command> table = {
-        {QStringLiteral("init"), cmdInit},
-        {QStringLiteral("export"), cmdExport},
-        {QStringLiteral("words"), cmdWords},
-        {QStringLiteral("print"), cmdPrint},
-        {QStringLiteral("templates"), cmdTemplates},
+        // name                          application  handler
+        {QStringLiteral("init"),          {Headless, cmdInit}},
+        {QStringLiteral("export"),        {Headless, cmdExport}},
+        {QStringLiteral("words"),         {Headless, cmdWords}},
+        {QStringLiteral("templates"),     {Headless, cmdTemplates}},
+        {QStringLiteral("print"),         {Renders, cmdPrint}},
     };
     return table;
 }
@@ -62,9 +71,34 @@ QString takeDataDirOption(QStringList& args) {
     return dir;
 }
 
+QString dataDirOptionError(const QStringList& args) {
+    for (int i = 0; i < args.size(); ++i) {
+        const bool bare = args[i] == QLatin1String("--data-dir");
+        const bool joined = args[i].startsWith(QLatin1String("--data-dir="));
+        if (!bare && !joined) continue;
+        const QString value = bare ? (i + 1 < args.size() ? args[i + 1] : QString()) : args[i].mid(11);
+        if (value.trimmed().isEmpty()) return QStringLiteral("--data-dir needs a folder");
+        if (bare) ++i;
+    }
+    return QString();
+}
+
+std::optional<CommandApp> commandAppFor(const QStringList& args) {
+    if (args.isEmpty()) return std::nullopt;
+    if (!dataDirOptionError(args).isEmpty()) return Headless;
+    const auto it = commands().find(args.first());
+    if (it != commands().end()) return it->second.app;
+    if (args.first().startsWith(QLatin1String("--data-dir"))) return std::nullopt;
+    return Headless;
+}
+
 std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, QTextStream& err) {
     QStringList args = argsIn;
     if (args.isEmpty()) return std::nullopt;
+    if (const QString why = dataDirOptionError(args); !why.isEmpty()) {
+        err << "billprint: " << why << "\n";
+        return 2;
+    }
     if (args.first() == QLatin1String("--version") || args.first() == QLatin1String("-v")) {
         out << "billprint " << QCoreApplication::applicationVersion() << "\n";
         return 0;
@@ -87,7 +121,7 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
         return 2;
     }
     args.removeFirst();
-    return it->second(args, out, err);
+    return it->second.run(args, out, err);
 }
 
 }  // namespace shell

@@ -6,11 +6,27 @@
 
 namespace shell {
 
+// The application object a command runs on. Headless commands draw nothing
+// and start no GUI platform plugin and no fonts (they work without a display
+// and fast in shop scripts); rendering commands need fonts and printers, so
+// a QGuiApplication (never widgets).
+enum class CommandApp { Headless, Renders };
+
+// What args (without the program name) need: nothing when they start the
+// windows, else the application object of their command. Callable before any
+// application object exists. Unknown commands and option errors are Headless:
+// runCommandLine reports them.
+std::optional<CommandApp> commandAppFor(const QStringList& args);
+
 // Runs a headless subcommand (args without the program name). Returns the
 // exit code, or nothing when args name no subcommand (start the windows).
 std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // The value of "--data-dir DIR" or "--data-dir=DIR" in args, removed from them.
 QString takeDataDirOption(QStringList& args);
+
+// Why the "--data-dir" options in args are unusable (an empty or missing
+// folder); empty when they are fine or absent.
+QString dataDirOptionError(const QStringList& args);
 
 }  // namespace shell

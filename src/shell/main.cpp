@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -9,12 +10,6 @@
 #include "shell/cli.h"
 
 namespace {
-
-bool isSubcommand(int argc, char** argv) {
-    if (argc < 2) return false;
-    const QString a = QString::fromLocal8Bit(argv[1]);
-    return !a.startsWith(QLatin1String("--data-dir"));
-}
 
 bool haveDisplay() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
@@ -27,22 +22,31 @@ void setIdentity() {
     QCoreApplication::setOrganizationName(QStringLiteral("billprint"));
 }
 
+int runCommand(QCoreApplication& app) {
+    setIdentity();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const auto code = shell::runCommandLine(app.arguments().mid(1), out, err);
+    out.flush();
+    err.flush();
+    return code.value_or(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (isSubcommand(argc, argv)) {
-        // Headless: printing to PDF still needs fonts, so a GUI application
-        // on the offscreen platform when there is no display.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    if (const auto needs = shell::commandAppFor(args)) {
+        if (*needs == shell::CommandApp::Headless) {
+            QCoreApplication app(argc, argv);
+            return runCommand(app);
+        }
+        // Rendering needs fonts: the offscreen platform when there is no display.
         if (!haveDisplay()) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
-        setIdentity();
         printing::ui::installSystemPrinter();
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        const auto code = shell::runCommandLine(app.arguments().mid(1), out, err);
-        out.flush();
-        err.flush();
-        return code.value_or(0);
+        return runCommand(app);
     }
     if (!haveDisplay()) {
         std::fputs("billprint: no display found (set DISPLAY or WAYLAND_DISPLAY); "

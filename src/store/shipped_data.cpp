@@ -11,7 +11,9 @@
 #include <QPainterPath>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QTextStream>
+#include <sys/stat.h>
 
 namespace store {
 
@@ -211,20 +213,6 @@ QImage drawBackground() {
     return img;
 }
 
-// Writes a picture under a temporary name and renames it into place, so a
-// half-written file never takes the real name.
-bool savePicture(const QImage& img, const QString& file, QString* error) {
-    if (QFileInfo::exists(file)) return true;
-    const QString temp = file + QStringLiteral(".part");
-    QFile::remove(temp);
-    if (!img.save(temp, "JPG", 85) || !QFile::rename(temp, file)) {
-        QFile::remove(temp);
-        if (error) *error = QStringLiteral("无法写入图片：%1").arg(file);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::pair<QString, QString>> shippedOptions() {
@@ -336,8 +324,32 @@ bool writeShippedPictures(const QString& imageDir, QString* error) {
     const QDir dir(imageDir);
     const QString boot = dir.filePath(QStringLiteral("Sys_boot.jpg"));
     const QString bg = dir.filePath(QStringLiteral("sys_bg.jpg"));
-    if (!QFileInfo::exists(boot) && !savePicture(drawSplash(), boot, error)) return false;
-    if (!QFileInfo::exists(bg) && !savePicture(drawBackground(), bg, error)) return false;
+    if (!QFileInfo::exists(boot) && !savePictureIfMissing(drawSplash(), boot, 85, error)) return false;
+    if (!QFileInfo::exists(bg) && !savePictureIfMissing(drawBackground(), bg, 85, error)) return false;
+    return true;
+}
+
+bool savePictureIfMissing(const QImage& img, const QString& file, int quality, QString* error) {
+    const QFileInfo target(file);
+    if (target.exists() || target.isSymLink()) return true;
+    // Hidden and unique, so two starts never share or delete each other's file.
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                        QStringLiteral("-XXXXXX.part"));
+    auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("无法写入图片 %1：%2").arg(file, why);
+        return false;
+    };
+    if (!temp.open()) return fail(temp.errorString());
+    if (!img.save(&temp, "JPG", quality) || !temp.flush() || temp.error() != QFile::NoError)
+        return fail(temp.error() != QFile::NoError ? temp.errorString() : QStringLiteral("图片编码失败"));
+    temp.close();
+    // rename() that never replaces: a picture that appeared meanwhile stays.
+    if (!QFile::rename(temp.fileName(), file) && !QFileInfo::exists(file))
+        return fail(QStringLiteral("无法改名"));
+    // The temporary file was private; the picture gets what any new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(file).constData(), 0666 & ~mask);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSqlDatabase>
 #include <QString>
 #include <utility>
@@ -15,6 +16,12 @@ bool seedShippedData(QSqlDatabase db, QString* error);
 // Draws the splash (Sys_boot.jpg) and main background (sys_bg.jpg) pictures
 // into imageDir. A picture that is already there is left as it is.
 bool writeShippedPictures(const QString& imageDir, QString* error);
+
+// Writes img as a JPEG at file unless something is already there (the
+// user's own picture is never replaced), through a hidden temporary file in
+// the same folder renamed into place, so no half-written picture ever takes
+// the name. false with the file and the reason in error.
+bool savePictureIfMissing(const QImage& img, const QString& file, int quality, QString* error);
 
 // The match type of the receiver import's column synonyms.
 QString receiverImportMatchType();

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "store/shipped_data.h"
 #include "templates/catalog.h"
 #include "templates/form_layout.h"
 #include "templates/shipped_forms.h"
@@ -105,9 +107,7 @@ bool insertTemplate(QSqlDatabase db, const ShippedTemplate& t, const FormLayout&
 }
 
 bool savePicture(const FormLayout& layout, const QString& file, QString* error) {
-    if (!drawFormPicture(layout).save(file, "JPG", 92))
-        return fail(error, QStringLiteral("无法写入图片：%1").arg(file));
-    return true;
+    return store::savePictureIfMissing(drawFormPicture(layout), file, 92, error);
 }
 
 QString folder(const QString& dir) { return dir.endsWith(u'/') ? dir : dir + u'/'; }
@@ -120,18 +120,18 @@ bool shippedTemplateLayout(int templateId, FormLayout* layout, QString* error) {
     return fail(error, QStringLiteral("no shipped template %1").arg(templateId));
 }
 
-bool writeShippedTemplatePictures(const QString& imageDir, bool overwrite, QString* error) {
+bool writeShippedTemplatePictures(const QString& imageDir, QString* error) {
     const QString dir = folder(imageDir);
     if (!QDir().mkpath(dir)) return fail(error, QStringLiteral("无法创建文件夹：%1").arg(dir));
     FormLayout layout;
     for (const ShippedTemplate& t : shippedTemplates()) {
         const QString file = dir + t.imgFile;
-        if (!overwrite && QFile::exists(file)) continue;
+        if (QFileInfo::exists(file)) continue;
         if (!parseLayout(t.layout, t.paperWidth, t.paperHeight, &layout, error)) return false;
         if (!savePicture(layout, file, error)) return false;
     }
     const QString file = dir + QStringLiteral("dhd_default.jpg");
-    if (overwrite || !QFile::exists(file)) {
+    if (!QFileInfo::exists(file)) {
         if (!parseLayout(defaultPictureLayout(), kDefaultPictureWidth, kDefaultPictureHeight, &layout,
                          error))
             return false;
@@ -140,15 +140,14 @@ bool writeShippedTemplatePictures(const QString& imageDir, bool overwrite, QStri
     return true;
 }
 
-bool seedShippedTemplates(QSqlDatabase db, const QString& imageDir, QString* error) {
+bool seedShippedTemplates(QSqlDatabase db, QString* error) {
     if (!insertKindItems(db, error)) return false;
     FormLayout layout;
     for (const ShippedTemplate& t : shippedTemplates()) {
         if (!parseLayout(t.layout, t.paperWidth, t.paperHeight, &layout, error)) return false;
         if (!insertTemplate(db, t, layout, error)) return false;
     }
-    // A new database comes with its own pictures, drawn from the same layouts.
-    return writeShippedTemplatePictures(imageDir, true, error);
+    return true;
 }
 
 }  // namespace templates
