@@ -1,0 +1,78 @@
+#include "batch/slip_fill.h"
+
+namespace batch {
+
+const std::vector<SlipColumn>& slipColumns() {
+    static const std::vector<SlipColumn> c = {
+        {QStringLiteral("全称"), QStringLiteral("zdSKR"), false},
+        {QStringLiteral("联系人"), QStringLiteral("zdSKRLXR"), false},
+        {QStringLiteral("电话"), QStringLiteral("zdskrDH"), false},
+        {QStringLiteral("手机"), QStringLiteral("skrHandset"), false},
+        {QStringLiteral("国家"), QStringLiteral("edtCountryDest"), false},
+        {QStringLiteral("省"), QStringLiteral("zdSKRS"), false},
+        {QStringLiteral("市"), QStringLiteral("zdSKRXS"), false},
+        {QStringLiteral("镇区"), QStringLiteral("edtSJRTown"), false},
+        {QStringLiteral("地址"), QStringLiteral("zdSkrDZ"), false},
+        {QStringLiteral("邮编"), QStringLiteral("zdSKRYB"), false},
+        {QStringLiteral("目的站"), QStringLiteral("cbDestSite"), true},
+        {QStringLiteral("内件说明"), QStringLiteral("zdWPNR"), true},
+        {QStringLiteral("金额大写1"), QStringLiteral("zdJEDX1"), true},
+        {QStringLiteral("件数"), QStringLiteral("edtAmount"), true},
+        {QStringLiteral("重量"), QStringLiteral("edtWeight"), true},
+        {QStringLiteral("费用"), QStringLiteral("edtMoney"), true},
+        {QStringLiteral("备注"), QStringLiteral("zdBz"), true},
+        {QStringLiteral("代收金额"), QStringLiteral("zdDaisJE"), true},
+        {QStringLiteral("手续费"), QStringLiteral("zdShouxuFee"), true},
+        {QStringLiteral("体积"), QStringLiteral("zdTiJi"), true},
+        {QStringLiteral("保价金额"), QStringLiteral("zdBJJE"), true},
+        {QStringLiteral("保价费"), QStringLiteral("zdBJFee"), true},
+        {QStringLiteral("运费"), QStringLiteral("zdYunFee"), true},
+        {QStringLiteral("送货费"), QStringLiteral("zdSongHFee"), true},
+        {QStringLiteral("加急费"), QStringLiteral("zdJiaJiFee"), true},
+        {QStringLiteral("其他费"), QStringLiteral("zdQiTaFee"), true},
+        {QStringLiteral("包装费"), QStringLiteral("zdBaoZFee"), true},
+        {QStringLiteral("自定义3"), QStringLiteral("zdDef3"), true},
+        {QStringLiteral("自定义4"), QStringLiteral("zdDef4"), true},
+        {QStringLiteral("自定义5"), QStringLiteral("zdDef5"), true},
+    };
+    return c;
+}
+
+QString slipPhone(const QString& phone, const QString& handset, bool handsetHidden) {
+    if (!handsetHidden || handset.isEmpty()) return phone;
+    return phone.isEmpty() ? handset : phone + u'/' + handset;
+}
+
+namespace {
+bool allDigits(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+}  // namespace
+
+std::vector<SlipValue> slipValuesForRow(const QHash<QString, QString>& row,
+                                        const std::function<bool(const QString&)>& shown,
+                                        bool handsetHidden) {
+    std::vector<SlipValue> out;
+    out.reserve(slipColumns().size());
+    for (const SlipColumn& c : slipColumns()) {
+        QString value = row.value(c.column);
+        bool isShown = !shown || shown(c.column);
+        if (c.column == QStringLiteral("目的站") && !row.contains(c.column)) {
+            // A list whose station column is titled 目的地 fills the same control.
+            value = row.value(QStringLiteral("目的地"));
+            if (shown) isShown = shown(QStringLiteral("目的地"));
+        }
+        if (c.onlyWhenShown && !isShown) continue;
+        if (c.column == QStringLiteral("电话"))
+            value = slipPhone(value, row.value(QStringLiteral("手机")), handsetHidden);
+        else if (c.column == QStringLiteral("金额大写1") && !allDigits(value))
+            value.clear();
+        out.push_back({c.control, value});
+    }
+    return out;
+}
+
+}  // namespace batch
