@@ -6,23 +6,28 @@
 
 namespace platform {
 
-// Writes one worksheet of text cells to an .xlsx file. Rows are streamed, so
-// a very long list does not have to fit in memory. The file is built under a
-// temporary name beside the target and renamed into place by finish(): a
-// failed or abandoned export never leaves a half-written file behind, and an
-// existing file of the same name is only replaced by a complete one.
+// Writes one worksheet of text cells to an .xlsx file (libxlsxwriter in
+// constant-memory mode: rows go to disk as they come). The file is built
+// under a temporary name beside the target, and so are the writer's own
+// temporary files, never in /tmp (RAM on many desktops); finish() renames it
+// into place, so a failed or abandoned export never leaves a half-written
+// file, and an existing file of the same name is only replaced by a complete
+// one.
 //
 // Every cell is stored as text (number format "@") in a 9-point font; the
 // header row is bold. finish() sizes each column to its longest text.
+// A cell longer than a worksheet cell holds stops the export with a message
+// naming its row and column: nothing is ever cut.
 class XlsxWriter {
-public:
+  public:
     XlsxWriter();
     ~XlsxWriter();  // abandons an unfinished file
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;
 
-    // The rows a worksheet holds, header included.
+    // The rows a worksheet holds, header included, and the characters of a cell.
     static constexpr int maxRows = 1048576;
+    static constexpr int maxCellChars = 32767;
 
     // Checks that the folder of path can be written. false with the reason.
     bool open(const QString& path, QString* error = nullptr);
@@ -33,7 +38,7 @@ public:
 
     int rowsWritten() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -295,10 +295,14 @@ private slots:
         QCOMPARE(sheet.rows[7], (QStringList{"7", "007", "名7"}));
         QCOMPARE(sheet.rows[300], (QStringList{"300", "00300", "名300"}));
         // Header bold 9 pt, cells 9 pt, both stored as text ("@" is format 49).
-        QCOMPARE(sheet.styles[0], (QList<int>{1, 1, 1}));
-        QCOMPARE(sheet.styles[1], (QList<int>{2, 2, 2}));
-        QVERIFY(sheet.stylesXml.contains(QStringLiteral("<font><b/><sz val=\"9\"/>")));
-        QVERIFY(sheet.stylesXml.contains(QStringLiteral("<xf numFmtId=\"49\" fontId=\"2\"")));
+        for (int c = 0; c < 3; ++c) {
+            const auto head = sheet.styleAt(0, c), cell = sheet.styleAt(7, c);
+            QVERIFY(head.bold && !cell.bold);
+            QCOMPARE(head.fontSize, 9.0);
+            QCOMPARE(cell.fontSize, 9.0);
+            QCOMPARE(head.numFmtId, 49);
+            QCOMPARE(cell.numFmtId, 49);
+        }
         QCOMPARE(sheet.columnWidths.size(), 3);
         QVERIFY(sheet.columnWidths[1] >= 7);
     }

@@ -1,19 +1,44 @@
 #include "support/xlsx_sheet_reader.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
 #include <QXmlStreamReader>
+
+#include "platform/zip_archive.h"
 
 namespace testsupport {
 
 namespace {
 
-QByteArray entry(QuaZip& zip, const QString& name) {
-    if (!zip.setCurrentFile(name)) return {};
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
+QByteArray entry(const platform::ZipArchive& zip, const QString& name) {
+    if (!zip.contains(name)) return {};
+    QString error;
+    return zip.read(name, &error);
+}
+
+QList<XlsxSheet::Style> cellStyles(const QByteArray& xml) {
+    QList<std::pair<bool, double>> fonts;
+    QList<XlsxSheet::Style> out;
+    QXmlStreamReader r(xml);
+    bool inFonts = false, inXfs = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            const auto n = r.name();
+            if (n == QLatin1String("fonts")) inFonts = true;
+            else if (n == QLatin1String("cellXfs")) inXfs = true;
+            else if (inFonts && n == QLatin1String("font")) fonts.append({false, 0});
+            else if (inFonts && n == QLatin1String("b")) fonts.last().first = true;
+            else if (inFonts && n == QLatin1String("sz"))
+                fonts.last().second = r.attributes().value(QLatin1String("val")).toDouble();
+            else if (inXfs && n == QLatin1String("xf")) {
+                const auto f = fonts.value(r.attributes().value(QLatin1String("fontId")).toInt());
+                out.append({r.attributes().value(QLatin1String("numFmtId")).toInt(), f.first, f.second});
+            }
+        } else if (r.isEndElement()) {
+            if (r.name() == QLatin1String("fonts")) inFonts = false;
+            else if (r.name() == QLatin1String("cellXfs")) inXfs = false;
+        }
+    }
+    return out;
 }
 
 int columnIndex(const QString& ref) {
@@ -49,14 +74,14 @@ QStringList sharedStrings(const QByteArray& xml) {
 
 XlsxSheet readXlsxSheet(const QString& path) {
     XlsxSheet s;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        s.error = QStringLiteral("cannot unzip %1 (%2)").arg(path).arg(zip.getZipError());
-        return s;
-    }
+    platform::ZipArchive zip;
+    if (!zip.open(path, &s.error)) return s;
     const QByteArray sheet = entry(zip, QStringLiteral("xl/worksheets/sheet1.xml"));
     const QStringList shared = sharedStrings(entry(zip, QStringLiteral("xl/sharedStrings.xml")));
-    s.stylesXml = QString::fromUtf8(entry(zip, QStringLiteral("xl/styles.xml")));
+    const QByteArray styles = entry(zip, QStringLiteral("xl/styles.xml"));
+    s.stylesXml = QString::fromUtf8(styles);
+    s.cellStyles = cellStyles(styles);
+    s.sheetXml = QString::fromUtf8(sheet);
     if (sheet.isEmpty()) {
         s.error = QStringLiteral("no xl/worksheets/sheet1.xml");
         return s;

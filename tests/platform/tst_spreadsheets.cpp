@@ -1,0 +1,213 @@
+// Reading shop spreadsheets back as the clerk sees them, and writing the
+// export, against fixtures made by the writers shops use
+// (tests/data/make_sheet_fixtures.py).
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/cell_format.h"
+#include "platform/spreadsheet_reader.h"
+#include "platform/xlsx_writer.h"
+
+using platform::SheetRow;
+using platform::SpreadsheetReader;
+
+namespace {
+
+QString fixture(const QString& name) {
+    return qEnvironmentVariable("BILLPRINT_TEST_SOURCE") + QStringLiteral("/tests/data/") + name;
+}
+
+// Every row of a sheet as "number: cell|cell|...".
+QStringList readAll(SpreadsheetReader& r, int maxRows = 100) {
+    QStringList out;
+    SheetRow row;
+    while (out.size() < maxRows && r.nextRow(&row))
+        out << QString::number(row.number) + QStringLiteral(": ") + row.cells.join(u'|');
+    return out;
+}
+
+QStringList readFile(const QString& name, int sheet = 0, QString* error = nullptr) {
+    QString e;
+    auto r = SpreadsheetReader::open(fixture(name), &e);
+    if (!r) {
+        if (error) *error = e;
+        return {};
+    }
+    if (!r->selectSheet(sheet)) {
+        if (error) *error = r->error();
+        return {};
+    }
+    QStringList rows = readAll(*r);
+    if (error) *error = r->error();
+    return rows;
+}
+
+}  // namespace
+
+class TestSpreadsheets : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each writer's file reads as the cells show: text stays text, numbers
+    // take their format, dates come as dates, formulas as their value.
+    void readsAsShown_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<QStringList>("sheets");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("xlsxwriter: shared strings, rich text, formats, merged title")
+            << "orders_xlsxwriter.xlsx" << 1 << QStringList{"说明", "订单"}
+            << QStringList{"1: 2024年1月订单",
+                           "2: 收货人姓名|联系手机|固定电话|收货地址|订单编号|编码|下单日期|金额",
+                           "3: 张三|13800138000|'0755-1234|广东省深圳市南山区科技园1号|245932725488808666|0042|"
+                           "2024-01-05|1,234.50",
+                           "4: 李四|13900139000||北京市朝阳区建国路8号\n2号楼||010020|2024-02-29 13:30:00|0.3"};
+        QTest::newRow("openpyxl: absolute part paths, gaps in the titles")
+            << "customers_openpyxl.xlsx" << 0 << QStringList{"客户", "空表"}
+            << QStringList{"1: 姓名||电话|地址|比例|邮编", "2: 王五||0042|上海市徐汇区漕溪北路1号|25%|010020",
+                           "3: 赵六||020-88886666|广州市天河区|12.5|2023-12-31"};
+        QTest::newRow("hand-made: phonetic runs, booleans, errors, ISO dates, escapes, far columns")
+            << "quirks.xlsx" << 0 << QStringList{"Sheet1"}
+            << QStringList{"1: 东京|a\rb|_x0041_", "2: TRUE|#N/A|2024-03-01", "5: |x|245932725488809000|富 文本"};
+        QTest::newRow("csv in GB18030: quotes, commas, line breaks, =\"...\" numbers")
+            << "customers_gb18030.csv" << 0 << QStringList{"customers_gb18030"}
+            << QStringList{"1: 收件人|手机号码|详细地址|订单号|编码",
+                           "2: 张三|13800138000|深圳市南山区, 科技园|245932725488808666|0042",
+                           "3: 李四|13900139000|北京市\n朝阳区|A1"};
+        QTest::newRow("csv in UTF-8 with BOM") << "customers_utf8bom.csv" << 0 << QStringList{"customers_utf8bom"}
+            << QStringList{"1: 收件人|手机号码|详细地址|订单号|编码",
+                           "2: 张三|13800138000|深圳市南山区, 科技园|245932725488808666|0042",
+                           "3: 李四|13900139000|北京市\n朝阳区|A1"};
+        QTest::newRow("tab-separated text named .xls") << "orders_tab.xls" << 0 << QStringList{"orders_tab"}
+            << QStringList{"1: 收件人|手机号码|详细地址|订单号|编码",
+                           "2: 张三|13800138000|深圳市南山区, 科技园|245932725488808666|0042",
+                           "3: 李四|13900139000|北京市\n朝阳区|A1"};
+        QTest::newRow("xls (BIFF8)") << "customers.xls" << 0 << QStringList{"客户", "第二页"}
+            << QStringList{"1: 联系人|电话|地址|日期|编码", "2: 孙七|0042|杭州市西湖区|2024-01-05|10020",
+                           "3: 周八|13800138000"};
+        QTest::newRow("ods: repeated cells and rows, dates, long numbers, paragraphs")
+            << "customers.ods" << 0 << QStringList{"客户", "第二页"}
+            << QStringList{"1: 联系人||电话|日期|编码", "2: 吴  九||0042|2024-01-05|010020",
+                           "5: 245932725488808666||第一段\n第二段"};
+    }
+    void readsAsShown() {
+        QFETCH(QString, file);
+        QFETCH(int, sheet);
+        QFETCH(QStringList, sheets);
+        QFETCH(QStringList, rows);
+        QString error;
+        auto r = SpreadsheetReader::open(fixture(file), &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(r->sheetNames(), sheets);
+        r->setMaxColumns(61);
+        QVERIFY(r->selectSheet(sheet));
+        QCOMPARE(readAll(*r), rows);
+        QVERIFY2(!r->failed(), qPrintable(r->error()));
+        // Choosing the sheet again starts it over.
+        QVERIFY(r->selectSheet(sheet));
+        SheetRow first;
+        QVERIFY(r->nextRow(&first));
+        QCOMPARE(QString::number(first.number) + QStringLiteral(": ") + first.cells.join(u'|'), rows.first());
+    }
+
+    // Files that are not what they claim, or are built to hurt, end with a
+    // message and never with a crash, a hang or a half-read sheet passed off
+    // as whole.
+    void hostileFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");  // part of the message
+        QTest::newRow("encrypted") << "hostile_encrypted.xlsx" << "设置了密码";
+        QTest::newRow("truncated") << "hostile_truncated.xlsx" << "损坏或不完整";
+        QTest::newRow("zip bomb") << "hostile_bomb.xlsx" << "解压后异常庞大";
+        QTest::newRow("external entity") << "hostile_xxe.xlsx" << "文档类型声明";
+        QTest::newRow("HTML named .xls") << "hostile_html.xls" << "网页（HTML）";
+        QTest::newRow("unknown encoding") << "hostile_unknown.csv" << "编码无法识别";
+        QTest::newRow("missing") << "no_such_file.xlsx" << "不存在";
+    }
+    void hostileFiles() {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        readFile(file, 0, &error);
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(t.elapsed() < 20000);
+    }
+
+    // A sheet claiming the whole grid yields its few cells; columns past the
+    // reader's width are dropped.
+    void hugeDimensions() {
+        QString error;
+        auto r = SpreadsheetReader::open(fixture(QStringLiteral("hostile_huge.xlsx")), &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(r->declaredRows(), 1048576);
+        r->setMaxColumns(61);
+        QCOMPARE(readAll(*r), (QStringList{"1: 姓名", "1048576: 末行"}));
+        QVERIFY(!r->failed());
+        auto empty = SpreadsheetReader::open(fixture(QStringLiteral("hostile_noheader.xlsx")), &error);
+        QVERIFY(empty);
+        QVERIFY(readAll(*empty).isEmpty());
+        QVERIFY(!empty->failed());
+    }
+
+    void numberFormats_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("general long id") << "245932725488808666" << "General" << "245932725488808666";
+        QTest::newRow("general scientific whole") << "1.2345678901234E+17" << "" << "123456789012340000";
+        QTest::newRow("general fraction") << "0.30000000000000004" << "" << "0.3";
+        QTest::newRow("zero padded") << "10020" << "000000" << "010020";
+        QTest::newRow("grouped money") << "-1234.5" << "\"¥\"#,##0.00;[Red]-#,##0.00" << "-¥1,234.50";
+        QTest::newRow("percent") << "0.125" << "0.0%" << "12.5%";
+        QTest::newRow("suffix text") << "3" << "0\"件\"" << "3件";
+        QTest::newRow("CJK date") << "45296" << "yyyy\"年\"m\"月\"d\"日\"" << "2024-01-05";
+        QTest::newRow("time") << "0.5625" << "h:mm" << "13:30:00";
+        QTest::newRow("text format") << "42" << "@" << "42";
+        QTest::newRow("leap day Excel invents") << "60" << "yyyy-mm-dd" << "1900-02-29";
+    }
+    void numberFormats() {
+        QFETCH(QString, raw);
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        QCOMPARE(platform::formatNumber(raw, platform::NumberFormat::fromCode(code)), shown);
+    }
+
+    // The export keeps every character, refuses what a cell cannot hold and
+    // reads back through the same reader.
+    void writerRoundTrip() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("out.xlsx"));
+        platform::XlsxWriter w;
+        QVERIFY(w.open(file));
+        QVERIFY(w.writeHeader({QStringLiteral("名称"), QStringLiteral("备注")}));
+        const QStringList cells{QStringLiteral(" 0042 "), QStringLiteral("a\r\nb _x0041_ <&> \u0001")};
+        QVERIFY(w.writeRow(cells));
+        QVERIFY(w.finish());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+        QString error;
+        auto r = SpreadsheetReader::open(file, &error);
+        QVERIFY2(r, qPrintable(error));
+        SheetRow row;
+        QVERIFY(r->nextRow(&row));
+        QVERIFY(r->nextRow(&row));
+        QCOMPARE(row.cells, cells);
+
+        platform::XlsxWriter tooLong;
+        QVERIFY(tooLong.open(dir.filePath(QStringLiteral("long.xlsx"))));
+        QVERIFY(tooLong.writeHeader({QStringLiteral("名称"), QStringLiteral("备注")}));
+        QVERIFY(tooLong.writeRow({QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(!tooLong.writeRow({QStringLiteral("a"), QString(32768, u'x')}, &error));
+        QCOMPARE(error, QStringLiteral("第3行第B列（备注）的内容有32768个字符，超过表格单元格最多能容纳的32767个字符，"
+                                       "导出已中止（内容不会被截断）"));
+        tooLong.abort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSpreadsheets)
+#include "tst_spreadsheets.moc"
