@@ -9,8 +9,8 @@ namespace printing {
 namespace {
 
 // Characters 0-9: the capital digits; 10-25: the units of cent positions 16
-// down to 1 (position 16 has none and carries "-").
-const QString kTable = QStringLiteral("零壹贰叁肆伍陆柒捌玖-万仟佰拾亿仟佰拾万仟佰拾元角分");
+// down to 1 (position 16 is 拾万亿, written 拾 like every tens place).
+const QString kTable = QStringLiteral("零壹贰叁肆伍陆柒捌玖拾万仟佰拾亿仟佰拾万仟佰拾元角分");
 constexpr int kMaxCentDigits = 16;
 
 QChar capitalDigit(QChar d) { return kTable.at(d.unicode() - u'0'); }
@@ -140,7 +140,8 @@ QString digitCellsFromScaled(const Scaled& v, int decimals, int boxes) {
                                              : QStringLiteral("0");
         frac = v.digits.right(decimals).rightJustified(decimals, u'0');
     }
-    if (v.negative && !v.isZero()) intPart.prepend(u'-');
+    // A box holds a digit: a minus sign fits none of them.
+    if (v.negative && !v.isZero()) return QStringLiteral("超出位数限制");
     if (boxes < intPart.size()) return QStringLiteral("超出位数限制");
     intPart = intPart.rightJustified(boxes, u'0');
     QString out;

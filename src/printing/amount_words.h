@@ -18,8 +18,8 @@ QString getStandardChineseJEDX(const QString& amountText, bool* ok = nullptr);
 
 // One capital digit per box: the integer part padded with 零 to `boxes`
 // characters, then the decimals the pattern asks for ("0" none, "0.0"/".0"
-// one, anything else two); 0 gives "零" and too many integer digits give
-// "超出位数限制". Commas in the text are ignored. ok = false only for a text
+// one, anything else two); 0 gives "零", and too many integer digits or a
+// negative amount (no box takes a sign) give "超出位数限制". Commas in the text are ignored. ok = false only for a text
 // that is not a number.
 QString getChineseDigitCells(const QString& amountText, int boxes, const QString& pattern,
                              bool* ok = nullptr);

@@ -81,7 +81,9 @@ bool PdfTarget::endDocument(QString* error) {
     printing_ = false;
     const bool painted = painter_.end();
     writer_.reset();
-    if (!painted || !file_->commit()) {
+    // QSaveFile::commit() reports success when its last buffered write hit
+    // a full disk (an empty file took the old one's place): flush first.
+    if (!painted || !file_->flush() || !file_->commit()) {
         if (error) *error = painted ? file_->errorString() : QStringLiteral("the PDF document could not be finished");
         discard();
         return false;

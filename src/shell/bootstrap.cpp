@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
 
 #include "store/data_folder.h"
 #include "store/database.h"
@@ -18,6 +19,8 @@ namespace {
 // The pictures carry captions, and text needs the fonts of a GUI
 // application: commands that draw nothing leave missing pictures to the next
 // start that renders.
+constexpr int kLockWaitMs = 120000;
+
 bool canDrawPictures() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
@@ -31,6 +34,19 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
             if (error) *error = QStringLiteral("无法创建文件夹：%1").arg(root + sub);
             return false;
         }
+    }
+    // Two first starts at once: the second waits for the first and then finds
+    // the database ready. A lock left by a killed process is taken over.
+    QLockFile lock(root + QStringLiteral("Data/.prepare.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
+        // (A folder we may not write to gets no lock, and needs none: nothing
+        // can be created in it.)
+        if (error)
+            *error = lock.error() == QLockFile::LockFailedError
+                         ? QStringLiteral("数据文件夹正被另一个 billprint 准备，等待超时：%1").arg(root)
+                         : QStringLiteral("无法锁定数据文件夹：%1").arg(root);
+        return false;
     }
     const QString imageDir = store::DataFolder::imageDir();
     const QString mainDb = store::DataFolder::mainDatabase();

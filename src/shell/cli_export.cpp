@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "platform/file_target.h"
 #include "platform/xlsx_writer.h"
 #include "shell/cli.h"
 #include "store/data_folder.h"
@@ -54,9 +55,17 @@ int cmdExport(QStringList args, QTextStream& out, QTextStream& err) {
             << " (tables: " << exportableTables().join(QStringLiteral(", ")) << ")\n";
         return 2;
     }
+    // Whatever stands at the target is checked before any work is done.
+    QString why;
+    platform::OutputFile target;
+    if (!platform::checkOutputFile(args[1], &target, &why)) {
+        err << "billprint export: " << why << "\n";
+        return 1;
+    }
+    const QString folder = QFileInfo(target.writePath).absolutePath();
+    platform::removeStalePartFiles(folder);
     store::DataFolder::setRunPath(store::DataFolder::resolve(dir));
     store::Database db;
-    QString why;
     if (!db.open(store::DataFolder::mainDatabase(), &why)) {
         err << "billprint export: " << why << "\n";
         return 1;
@@ -74,7 +83,7 @@ int cmdExport(QStringList args, QTextStream& out, QTextStream& err) {
     for (int c = 0; c < rec.count(); ++c) head << rec.fieldName(c);
     platform::XlsxWriter xlsx;
     int rows = 0;
-    bool ok = xlsx.open(args[1], &why) && xlsx.writeHeader(head, &why);
+    bool ok = xlsx.open(target.writePath, &why) && xlsx.writeHeader(head, &why);
     while (ok && q.next()) {
         QStringList cells;
         for (int c = 0; c < rec.count(); ++c) {
@@ -90,9 +99,11 @@ int cmdExport(QStringList args, QTextStream& out, QTextStream& err) {
     }
     if (ok) ok = xlsx.finish(&why);
     if (!ok) {
-        err << "billprint export: " << why << "\n";
+        err << "billprint export: 无法写入 " << target.writePath << "：" << platform::writeFailureCause(folder, why)
+            << "\n";
         return 1;
     }
+    platform::keepReplacedAttributes(target);
     out << "exported " << rows << " rows of " << table << " to " << QFileInfo(args[1]).absoluteFilePath()
         << "\n";
     return 0;

@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cstring>
 #include <memory>
 
+#include "platform/file_target.h"
 #include "platform/message_sink.h"
 #include "printing/pdf_target.h"
 #include "printing/print_job.h"
@@ -89,16 +92,77 @@ bool parse(QStringList args, Options& o, QTextStream& err) {
     return true;
 }
 
+// The literal text of every number that is a member of the top-level JSON
+// object, by member name (the last one where a name repeats, as QJsonObject
+// keeps it). QJsonValue holds a double, which changes digits
+// (12345678901234567890 → …567000, 1.10 → 1.1); a bill prints what was
+// written. The text is known to be valid JSON when this runs.
+QHash<QString, QString> numberLiterals(const QByteArray& json) {
+    QHash<QString, QString> out;
+    qsizetype i = 0;
+    const qsizetype n = json.size();
+    auto skipSpace = [&] {
+        while (i < n && (json[i] == ' ' || json[i] == '\t' || json[i] == '\n' || json[i] == '\r')) ++i;
+    };
+    auto skipString = [&] {  // at the opening quote; returns past the closing one
+        const qsizetype start = i++;
+        while (i < n && json[i] != '"') i += json[i] == '\\' ? 2 : 1;
+        ++i;
+        return json.mid(start, i - start);
+    };
+    auto skipValue = [&] {
+        int depth = 0;
+        do {
+            skipSpace();
+            if (i >= n) return;
+            const char c = json[i];
+            if (c == '"') skipString();
+            else {
+                if (c == '{' || c == '[') ++depth;
+                else if (c == '}' || c == ']') --depth;
+                else if (depth == 0) {
+                    while (i < n && !strchr(",}] \t\r\n", json[i])) ++i;
+                    return;
+                }
+                ++i;
+            }
+        } while (depth > 0);
+    };
+    skipSpace();
+    if (i >= n || json[i] != '{') return out;
+    ++i;
+    while (true) {
+        skipSpace();
+        if (i >= n || json[i] != '"') break;
+        // The name decoded by the JSON parser itself, escapes and all.
+        const QByteArray literal = skipString();
+        const QString name = QJsonDocument::fromJson("[" + literal + "]").array().at(0).toString();
+        skipSpace();
+        ++i;  // ':'
+        skipSpace();
+        const qsizetype start = i;
+        const bool number = i < n && (json[i] == '-' || (json[i] >= '0' && json[i] <= '9'));
+        skipValue();
+        if (number) out.insert(name, QString::fromLatin1(json.mid(start, i - start)));
+        else out.remove(name);
+        skipSpace();
+        if (i >= n || json[i] != ',') break;
+        ++i;
+    }
+    return out;
+}
+
 // Item values from the JSON object: texts as they are, true/false as a
-// check box prints them, numbers as written.
+// check box prints them, numbers exactly as written.
 bool readValues(const QString& file, printing::MapValueSource& values, QStringList& names, QTextStream& err) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         err << "billprint print: cannot read " << file << ": " << f.errorString() << "\n";
         return false;
     }
+    const QByteArray json = f.readAll();
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
     if (pe.error != QJsonParseError::NoError) {
         err << "billprint print: " << file << " is not valid JSON: " << pe.errorString() << " at offset " << pe.offset
             << "\n";
@@ -109,17 +173,22 @@ bool readValues(const QString& file, printing::MapValueSource& values, QStringLi
         return false;
     }
     const QJsonObject obj = doc.object();
+    const QHash<QString, QString> numbers = numberLiterals(json);
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const QJsonValue v = it.value();
         if (v.isString())
             values.setValue(it.key(), v.toString());
         else if (v.isBool())
             values.setChecked(it.key(), v.toBool());
-        else if (v.isDouble())
-            values.setValue(it.key(), QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+        else if (v.isDouble() && numbers.contains(it.key()))
+            values.setValue(it.key(), numbers.value(it.key()));
         else if (v.isNull())
             values.setValue(it.key(), QString());
-        else {
+        else if (v.isDouble()) {
+            err << "billprint print: the number of " << it.key() << " in " << file
+                << " could not be read as written; give it as a text (\"...\")\n";
+            return false;
+        } else {
             err << "billprint print: the value of " << it.key() << " in " << file
                 << " must be a text, a number or true/false\n";
             return false;
@@ -164,12 +233,19 @@ int cmdPrint(QStringList args, QTextStream& out, QTextStream& err) {
         }
     }
 
+    // Whatever stands at the PDF's name is checked before any work is done.
+    QString why;
+    platform::OutputFile pdfFile;
+    if (!o.pdf.isEmpty() && !platform::checkOutputFile(o.pdf, &pdfFile, &why)) {
+        err << "billprint print: " << why << "\n";
+        return 1;
+    }
+
     printing::MapValueSource values;
     QStringList named;
     if (!readValues(o.valuesFile, values, named, err)) return 1;
 
     const QString runPath = store::DataFolder::resolve(o.dataDir);
-    QString why;
     if (!prepareDataFolder(runPath, &why)) {
         err << "billprint print: " << why << "\n";
         return 1;
@@ -207,11 +283,7 @@ int cmdPrint(QStringList args, QTextStream& out, QTextStream& err) {
 
     std::unique_ptr<printing::PrintTarget> target;
     if (!o.pdf.isEmpty()) {
-        if (!QFileInfo(o.pdf).absoluteDir().exists()) {
-            err << "billprint print: no such folder: " << QFileInfo(o.pdf).absolutePath() << "\n";
-            return 1;
-        }
-        target = std::make_unique<printing::PdfTarget>(o.pdf);
+        target = std::make_unique<printing::PdfTarget>(pdfFile.writePath);
     } else {
         target = printing::openSystemPrinter();
         if (!target) {
@@ -232,9 +304,27 @@ int cmdPrint(QStringList args, QTextStream& out, QTextStream& err) {
     printing::PrintService service(*target, sink);
     printing::PrintJob job(service, catalog, *rules);
     if (job.PrintPrepare(templateId, info->describe) != printing::PrintJob::Prepared::Ready) return 1;
+    // A printer makes the copies itself; a PDF holds them as pages, as many
+    // as the bill kind allows.
+    const int pages = o.pdf.isEmpty() ? 1 : rules->copiesFor(copies);
+    if (pages < copies)
+        err << "billprint print: bills of the kind \"" << kind << "\" print " << pages << " cop"
+            << (pages == 1 ? "y" : "ies") << " at most; the PDF holds " << pages << "\n";
+    auto pdfFailed = [&] {
+        if (!o.pdf.isEmpty())
+            err << "billprint print: 无法写入 " << pdfFile.writePath << "："
+                << platform::writeFailureCause(QFileInfo(pdfFile.writePath).absolutePath(),
+                                               QStringLiteral("PDF 文件未能写完"))
+                << "\n";
+        return 1;
+    };
     job.PrinterTransBegin(copies);
-    if (!service.printerReady) return 1;
-    job.SendCheckToPrinter(values, moneyCodeOf(db.db(), templateId));
+    if (!service.printerReady) return pdfFailed();
+    const QString moneyCode = moneyCodeOf(db.db(), templateId);
+    for (int page = 0; page < pages && sink.errors == 0; ++page) {
+        if (page > 0) job.NewCheckPage();
+        job.SendCheckToPrinter(values, moneyCode);
+    }
     if (sink.errors > 0) {
         // A bill with a missing item is no print; nothing is kept.
         job.AbortPrint();
@@ -242,8 +332,11 @@ int cmdPrint(QStringList args, QTextStream& out, QTextStream& err) {
         return 1;
     }
     job.PrinterTransEnd();
-    if (sink.errors > 0) return 1;
-    out << "printed " << info->fullName << " to " << (o.pdf.isEmpty() ? o.printer : o.pdf) << "\n";
+    if (sink.errors > 0) return pdfFailed();
+    platform::keepReplacedAttributes(pdfFile);
+    out << "printed " << info->fullName << " to " << (o.pdf.isEmpty() ? o.printer : o.pdf);
+    if (pages > 1) out << " (" << pages << " copies)";
+    out << "\n";
     return 0;
 }
 

@@ -12,6 +12,9 @@ const char* kUsage =
     "usage: billprint words AMOUNT\n"
     "       billprint words --boxes N [--pattern 0|0.0|0.00] AMOUNT\n";
 
+// The widest form has 11 boxes; far more is a typing slip, not a form.
+constexpr int kMaxBoxes = 64;
+
 bool looksLikeNumber(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     return re.match(text.trimmed()).hasMatch();
@@ -77,8 +80,9 @@ int cmdWords(QStringList args, QTextStream& out, QTextStream& err) {
     if (cells) {
         bool ok = false;
         const int boxes = boxesText.isEmpty() ? 9 : boxesText.toInt(&ok);
-        if (!boxesText.isEmpty() && (!ok || boxes < 1)) {
-            err << "billprint words: --boxes needs a whole number above 0, not " << boxesText << "\n";
+        if (!boxesText.isEmpty() && (!ok || boxes < 1 || boxes > kMaxBoxes)) {
+            err << "billprint words: --boxes needs a whole number from 1 to " << kMaxBoxes << ", not " << boxesText
+                << "\n";
             return 2;
         }
         QString plain = amount;
@@ -87,8 +91,15 @@ int cmdWords(QStringList args, QTextStream& out, QTextStream& err) {
             err << "billprint words: not a number: " << amount << "\n";
             return 1;
         }
-        out << printing::getChineseDigitCells(amount, boxes, pattern.isEmpty() ? QStringLiteral(".00") : pattern)
-            << "\n";
+        const QString cells =
+            printing::getChineseDigitCells(amount, boxes, pattern.isEmpty() ? QStringLiteral(".00") : pattern);
+        if (cells == QStringLiteral("超出位数限制")) {
+            err << "billprint words: " << amount << " does not fit in " << boxes << " boxes"
+                << (amount.trimmed().startsWith(u'-') ? " (a box takes no minus sign)" : "") << ": " << cells
+                << "\n";
+            return 1;
+        }
+        out << cells << "\n";
         return 0;
     }
 

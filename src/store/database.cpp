@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QCoreApplication>
+#include <QRandomGenerator>
 
 #include "store/schema.h"
 
@@ -52,7 +54,13 @@ bool Database::openFile(const QString& file, QString* error) {
         if (error) *error = QStringLiteral("数据库文件无法读取：%1").arg(file);
         return false;
     }
-    if (info.size() > 0 && !looksLikeSqlite(file)) {
+    // SQLite would take an empty file as a new database and fill it with
+    // empty tables: a truncated database would silently lose every bill.
+    if (info.size() == 0) {
+        if (error) *error = QStringLiteral("数据库文件是空的（0 字节），不是有效的数据库文件：%1").arg(file);
+        return false;
+    }
+    if (!looksLikeSqlite(file)) {
         if (error) *error = QStringLiteral("不是有效的数据库文件：%1").arg(file);
         return false;
     }
@@ -147,8 +155,11 @@ bool createDatabaseFile(const QString& file, const std::vector<TableDef>& tables
         if (error) *error = QStringLiteral("无法创建文件夹：%1").arg(info.absolutePath());
         return false;
     }
-    const QString temp = info.absoluteFilePath() + QStringLiteral(".creating");
-    QFile::remove(temp);
+    // A name of our own: another process creating the same file never
+    // shares or deletes it.
+    const QString temp = info.absoluteFilePath() + QStringLiteral(".creating-%1-%2")
+                                                       .arg(QCoreApplication::applicationPid())
+                                                       .arg(QRandomGenerator::global()->generate(), 8, 16, u'0');
     bool ok = false;
     const QString name = nextConnectionName();
     {

@@ -20,7 +20,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing database file. Refuses a file that is not a SQLite
-    // database or cannot be read, and never creates one.
+    // database (an empty one too) or cannot be read, and never creates one.
     bool open(const QString& file, QString* error = nullptr);
     // A second connection to the file this one is open on.
     bool openSecond(const Database& other, QString* error = nullptr);

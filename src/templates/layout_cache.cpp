@@ -45,9 +45,23 @@ QString LayoutCache::cacheFile(int templateId) const {
 
 std::unique_ptr<platform::IniFile> LayoutCache::OpenCheckInif(int templateId) {
     const auto info = catalog_.loadTemplate(templateId);
-    if (!info || info->iniFile.trimmed().isEmpty()) buildCheckIniFile(templateId);
+    const bool built = !info || info->iniFile.trimmed().isEmpty();
+    if (built) buildCheckIniFile(templateId);
     if (!QDir().mkpath(runPath_ + QStringLiteral("Temp/CheckIni"))) return nullptr;
-    return std::make_unique<platform::IniFile>(cacheFile(templateId));
+    auto ini = std::make_unique<platform::IniFile>(cacheFile(templateId));
+    // The cache is only a cache: one removed, emptied or garbled (a crash, a
+    // full disk, a hand edit) is built again from the database, else the bill
+    // window would open without its entry controls.
+    if (!built && !isUsable(*ini)) {
+        buildCheckIniFile(templateId);
+        ini->reload();
+    }
+    return ini;
+}
+
+bool LayoutCache::isUsable(const platform::IniFile& ini) {
+    // Every build writes the item list, even an empty one.
+    return ini.valueExists(kView, configItemsKey());
 }
 
 bool LayoutCache::buildCheckIniFile(int templateId) {
@@ -67,8 +81,9 @@ bool LayoutCache::buildCheckIniFile(int templateId) {
 
     if (!QDir().mkpath(runPath_ + QStringLiteral("Temp/CheckIni"))) return fail();
     QFile::remove(temp);
-    // Sections the cache does not own survive a rebuild.
-    if (QFile::exists(file) && !QFile::copy(file, temp)) return fail();
+    // Sections the cache does not own survive a rebuild; a garbled file is
+    // not carried over.
+    if (QFile::exists(file) && isUsable(platform::IniFile(file)) && !QFile::copy(file, temp)) return fail();
 
     bool written = false;
     {

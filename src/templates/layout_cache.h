@@ -21,7 +21,8 @@ public:
     QString cacheFile(int templateId) const;
 
     // An open handle on the template's cache, built first when CKTypeTable
-    // names none; null when the folder cannot be made.
+    // names none or the file is missing, empty or unreadable; null when the
+    // folder cannot be made.
     std::unique_ptr<platform::IniFile> OpenCheckInif(int templateId);
 
     // Builds the cache anew into a temporary file and puts it in place in one
@@ -54,6 +55,7 @@ public:
     static Placement placementFromIni(const platform::IniFile* ini, const QString& itemName);
 
 private:
+    static bool isUsable(const platform::IniFile& ini);
     Catalog& catalog_;
     QString runPath_;
 };

@@ -63,8 +63,10 @@ private slots:
             {"1000006000", "壹拾亿零陆仟元整"},
             {"100000100", "壹亿零壹佰元整"},
             {"100010000", "壹亿零壹万元整"},
-            // sixteen cent digits still convert
-            {"12345678901234.56", "壹-贰万叁仟肆佰伍拾陆亿柒仟捌佰玖拾万壹仟贰佰叁拾肆元伍角陆分"},
+            // sixteen cent digits: the highest place is 拾 (of 万亿)
+            {"12345678901234.56", "壹拾贰万叁仟肆佰伍拾陆亿柒仟捌佰玖拾万壹仟贰佰叁拾肆元伍角陆分"},
+            {"10000000000000", "壹拾万亿元整"},
+            {"90000000000000.5", "玖拾万亿元伍角整"},
         };
         for (const auto& r : rows) QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
     }
@@ -115,6 +117,8 @@ private slots:
         row("other pattern counts as 0.00", "12", 3, "#", "零壹贰零零");
         row("commas removed", "1,234.5", 5, ".00", "零壹贰叁肆伍零");
         row("rounding carries into a new digit", "99999.999", 5, ".00", "超出位数限制");
+        row("negative fits no box", "-12.5", 9, ".00", "超出位数限制");
+        row("negative zero is zero", "-0.00", 9, ".00", "零");
     }
     void digitCells() {
         QFETCH(QString, amount);

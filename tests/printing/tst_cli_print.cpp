@@ -58,8 +58,13 @@ private slots:
         QTest::newRow("negative point") << QStringList{"-.5"} << 0 << QStringLiteral("负伍角整\n");
         QTest::newRow("boxes") << QStringList{"--boxes", "9", "--pattern", ".00", "1234.5"} << 0
                                << QStringLiteral("零零零零零壹贰叁肆伍零\n");
-        QTest::newRow("boxes overflow") << QStringList{"--boxes=5", "--pattern=0.00", "123456"} << 0
-                                        << QStringLiteral("超出位数限制\n");
+        QTest::newRow("boxes overflow") << QStringList{"--boxes=5", "--pattern=0.00", "123456"} << 1 << QString();
+        QTest::newRow("negative in boxes") << QStringList{"--boxes", "9", "-12.5"} << 1 << QString();
+        QTest::newRow("box count above 64") << QStringList{"--boxes", "65", "1"} << 2 << QString();
+        QTest::newRow("huge box count") << QStringList{"--boxes", "1000000000", "1"} << 2 << QString();
+        QTest::newRow("sixteen cent digits")
+            << QStringList{"12345678901234.56"} << 0
+            << QStringLiteral("壹拾贰万叁仟肆佰伍拾陆亿柒仟捌佰玖拾万壹仟贰佰叁拾肆元伍角陆分\n");
         QTest::newRow("boxes amount first") << QStringList{"1234.56", "--boxes", "5", "--pattern", "0.0"} << 0
                                             << QStringLiteral("零壹贰叁肆陆\n");
         QTest::newRow("not a number") << QStringList{"12a"} << 1 << QString();
@@ -123,6 +128,29 @@ private slots:
         QVERIFY(!catalog.loadTemplateItem(id, QStringLiteral("edtCountryFrom"))->needShow);
     }
 
+    // Numbers print exactly as the file writes them, and a PDF holds the
+    // copies asked for as pages.
+    void numbersAsWrittenAndCopies() {
+        const QString values = dir.filePath(QStringLiteral("numbers.json"));
+        QFile f(values);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(R"({"zdSKR": 12345678901234567890, "zdHKR": 1.10, "zdWPNR": -0.50, "zdSKRDZ": 7, "zdHKR": 2.50})");
+        f.close();
+        const QString out = dir.filePath(QStringLiteral("numbers.pdf"));
+        const Run r = run({"print", "--template", "3", "--values", values, "--pdf", out, "--copies", "3", "--data-dir",
+                           fx.path()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const auto pdf = testsupport::readPdfWords(out);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(pdf.pages.size(), size_t(3));
+        for (int page = 0; page < 3; ++page) {
+            const QString text = pdf.pageText(page);
+            for (const char* word : {"12345678901234567890", "2.50", "-0.50", "7"})
+                QVERIFY2(text.contains(QString::fromLatin1(word)), qPrintable(word + (u' ' + text)));
+            QVERIFY(!text.contains(QStringLiteral("1.10")));  // the later of two equal names counts
+        }
+    }
+
     void printFailuresLeaveNoFile_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("json");
@@ -140,7 +168,7 @@ private slots:
         QTest::newRow("unknown printer") << QStringList{"--template", "3", "--printer", "No Such Printer"}
                                          << QStringLiteral("{}") << QStringLiteral("No Such Printer");
         QTest::newRow("missing folder") << QStringList{"--template", "3", "--pdf", "/nonexistent-billprint/x.pdf"}
-                                        << QStringLiteral("{}") << QStringLiteral("no such folder");
+                                        << QStringLiteral("{}") << QStringLiteral("文件夹不存在");
         QTest::newRow("bad copies") << QStringList{"--template", "3", "--copies", "0"} << QStringLiteral("{}")
                                     << QStringLiteral("--copies");
         QTest::newRow("both outputs") << QStringList{"--template", "3", "--printer", "P"} << QStringLiteral("{}")

@@ -1,10 +1,15 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
+#include "shell/bootstrap.h"
 #include "shell/cli.h"
+#include "store/database.h"
+#include "support/data_folder_fixture.h"
 
 namespace {
 
@@ -29,6 +34,30 @@ Run runProgram(const QStringList& args, const QProcessEnvironment& env) {
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+Run runCli(const QStringList& args) {
+    Run r;
+    QTextStream out(&r.out), err(&r.err);
+    r.code = shell::runCommandLine(args, out, err).value_or(-1);
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 
 }  // namespace
@@ -78,6 +107,158 @@ private slots:
         QVERIFY(print.code != 0);
     }
 
+    // What stands at the name given to export or print --pdf belongs to the
+    // user: only a regular file the user may write is replaced, and it keeps
+    // its mode; anything else is refused with the file and the cause.
+    void fileTargets_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("cause");  // empty: written
+        for (const char* command : {"export", "print"}) {
+            auto row = [&](const char* name, const char* target, const char* cause) {
+                QTest::addRow("%s %s", command, name) << QString::fromLatin1(command) << QString::fromUtf8(target)
+                                                     << QString::fromUtf8(cause);
+            };
+            row("pipe", "pipe", "命名管道");
+            row("device node", "/dev/null", "设备文件");
+            row("read-only file", "readonly", "只读");
+            row("folder", "folder", "文件夹");
+            row("missing folder", "missing/out", "文件夹不存在");
+            row("long name", "LONG", "文件名太长");
+            row("regular file", "regular", "");
+            row("symlink to a regular file", "link", "");
+        }
+    }
+    void fileTargets() {
+        QFETCH(QString, command);
+        QFETCH(QString, target);
+        QFETCH(QString, cause);
+        static testsupport::DataFolderFixture fx;
+        QVERIFY2(fx.ok(), qPrintable(fx.error()));
+        QTemporaryDir dir;
+        const QString d = dir.path() + u'/';
+        QCOMPARE(::mkfifo(QFile::encodeName(d + "pipe").constData(), 0644), 0);
+        QVERIFY(writeFile(d + "readonly", "keep"));
+        QVERIFY(QFile::setPermissions(d + "readonly", QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(QDir().mkpath(d + "folder"));
+        QVERIFY(writeFile(d + "regular", "old"));
+        QCOMPARE(::chmod(QFile::encodeName(d + "regular").constData(), 0640), 0);
+        QVERIFY(QFile::link(d + "regular", d + "link"));
+        QVERIFY(writeFile(d + "values.json", R"({"zdSKR": "x"})"));
+        const QString path = target == "LONG" ? d + QString(250, u'a') : target.startsWith(u'/') ? target : d + target;
+
+        const Run r = command == "export"
+                          ? runCli({"export", "Products", path, "--data-dir", fx.path()})
+                          : runCli({"print", "--template", "3", "--values", d + "values.json", "--pdf", path,
+                                    "--data-dir", fx.path()});
+        if (cause.isEmpty()) {
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QVERIFY(readAll(d + "regular").startsWith(command == "export" ? "PK" : "%PDF"));
+            QCOMPARE(modeOf(d + "regular") & 07777, mode_t(0640));
+            QVERIFY(QFileInfo(d + "link").isSymLink());
+        } else {
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(cause) && r.err.contains(QFileInfo(path).fileName()), qPrintable(r.err));
+            QVERIFY(S_ISFIFO(modeOf(d + "pipe")));
+            QCOMPARE(readAll(d + "readonly"), QByteArray("keep"));
+            QCOMPARE(modeOf(d + "readonly") & 0777, mode_t(0440));
+        }
+        // No partial file of ours is left behind either way.
+        QCOMPARE(QDir(d).entryList({".*part", "*.pdf.*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A full disk: the old file stays, and the message names the file and
+    // says the disk is full (needs a small file system of its own: root).
+    void fullDiskKeepsOldFile() {
+        QTemporaryDir dir;
+        const QString d = dir.path() + u'/';
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=40k", "tmpfs", d}) != 0)
+            QSKIP("cannot mount a small file system here");
+        struct Unmount {
+            QString d;
+            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {d}); }
+        } unmount{d};
+        static testsupport::DataFolderFixture fx;
+        QVERIFY(writeFile(d + "out.pdf", "old"));
+        QVERIFY(writeFile(d + "out.xlsx", "old"));
+        QVERIFY(writeFile(dir.path() + "-values.json", R"({"zdSKR": "x"})"));
+        QFile fill(d + "fill");
+        QVERIFY(fill.open(QIODevice::WriteOnly));
+        fill.write(QByteArray(34000, 'x'));  // leaves less than a page of a PDF
+        fill.close();
+        for (const QStringList& args :
+             {QStringList{"print", "--template", "3", "--values", dir.path() + "-values.json", "--pdf", d + "out.pdf"},
+              QStringList{"export", "CKPersonalInfoTable", d + "out.xlsx"}}) {
+            const Run r = runCli(args + QStringList{"--data-dir", fx.path()});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("磁盘已满")) && r.err.contains(args[args.size() - 1]), qPrintable(r.err));
+        }
+        QCOMPARE(readAll(d + "out.pdf"), QByteArray("old"));
+        QCOMPARE(readAll(d + "out.xlsx"), QByteArray("old"));
+        QFile::remove(dir.path() + "-values.json");
+    }
+
+    // A killed export leaves its hidden partial file; the next export into
+    // that folder removes ours once they are a day old, and nothing else.
+    void staleExportPartsGo() {
+        testsupport::DataFolderFixture fx;
+        QTemporaryDir dir;
+        const QString d = dir.path() + u'/';
+        const QStringList names{".list-a1B2c3.part", ".list-Zz9Yy8.part", ".notes.part", "list-a1B2c3.part"};
+        for (const QString& n : names) QVERIFY(writeFile(d + n, "x"));
+        const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+        for (const QString& n : {names[0], names[2], names[3]}) {
+            QFile f(d + n);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(runCli({"export", "Products", d + "out.xlsx", "--data-dir", fx.path()}).code, 0);
+        QCOMPARE(QDir(d).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{".list-Zz9Yy8.part", ".notes.part", "list-a1B2c3.part", "out.xlsx"}));
+    }
+
+    // Preparing a data folder never replaces a picture the user put there,
+    // refuses an empty database file and leaves it as it is, and two first
+    // starts at once both succeed.
+    void dataFolderSafety() {
+        QTemporaryDir dir;
+        const QString d = dir.path() + u'/';
+        QVERIFY(QDir().mkpath(d + "Image"));
+        QImage scan(40, 30, QImage::Format_RGB32);
+        scan.fill(Qt::red);
+        QVERIFY(scan.save(d + "Image/kdd4.jpg", "JPG"));
+        QVERIFY(scan.save(d + "Image/sys_bg.jpg", "JPG"));
+        const QByteArray before = readAll(d + "Image/kdd4.jpg");
+        QString why;
+        QVERIFY2(shell::prepareDataFolder(d, &why), qPrintable(why));
+        QCOMPARE(readAll(d + "Image/kdd4.jpg"), before);
+        QCOMPARE(QImage(d + "Image/sys_bg.jpg").size(), QSize(40, 30));
+        QVERIFY(QImage(d + "Image/kdd3.jpg").width() > 100);  // the missing ones are drawn
+        QCOMPARE(QDir(d + "Image").entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
+
+        // An empty database: refused, said so, untouched.
+        QVERIFY(QFile::resize(d + "Data/EPData.ini", 0));
+        QFile::remove(d + "Data/EPData.ini-wal");
+        QFile::remove(d + "Data/EPData.ini-shm");
+        const Run r = runCli({"templates", "--data-dir", d});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("空")) && r.err.contains("EPData.ini"), qPrintable(r.err));
+        QCOMPARE(QFileInfo(d + "Data/EPData.ini").size(), 0);
+
+        // Two first starts at once, a few times over.
+        for (int trial = 0; trial < 4; ++trial) {
+            const QString fresh = d + QStringLiteral("twice%1").arg(trial);
+            QProcess a, b;
+            for (QProcess* p : {&a, &b}) p->start(QStringLiteral(BILLPRINT_EXE), {"init", "--data-dir", fresh});
+            for (QProcess* p : {&a, &b}) {
+                QVERIFY(p->waitForFinished(60000));
+                QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            }
+            store::Database db;
+            QVERIFY2(db.open(fresh + "/Data/EPData.ini", &why), qPrintable(why));
+        }
+    }
+
     // Every command is declared with the application it needs.
     void commandTable() {
         using shell::CommandApp;
@@ -88,8 +269,13 @@ private slots:
         QCOMPARE(shell::commandAppFor({"no-such-command"}), CommandApp::Headless);
         // An empty data folder is refused before anything starts, also for the windows.
         QCOMPARE(shell::commandAppFor({"--data-dir="}), CommandApp::Headless);
+        for (const QStringList& args : {QStringList{"--data-dir="}, QStringList{"templates", "--data-dir="},
+                                        QStringList{"init", "--data-dir", ""}, QStringList{"--data-dir"}}) {
+            const Run r = runCli(args);
+            QVERIFY2(r.code == 2 && r.err.contains("--data-dir needs a folder"), qPrintable(args.join(u' ')));
+        }
     }
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+QTEST_MAIN(TestCli)
 #include "tst_cli.moc"

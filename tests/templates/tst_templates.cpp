@@ -329,25 +329,39 @@ private slots:
         QCOMPARE(QDir(e.runPath() + "Temp/CheckIni").entryList(QDir::Files), QStringList{"5.ini"});
     }
 
-    void brokenOrMissingCacheReadsDefaults() {
+    // A cache that is gone, empty or garbled is built again from the
+    // database before use, also when CKTypeTable still names it.
+    void brokenOrMissingCacheIsRebuilt_data() {
+        QTest::addColumn<QByteArray>("content");  // "-" for no file at all
+        QTest::newRow("removed") << QByteArray("-");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01garbage", 12);
+        QTest::newRow("without the item list") << QByteArray("garbage line\n[viewx]\nZDSKR.x=abc\n[viewv]\nZDSKR.v=0\n");
+    }
+    void brokenOrMissingCacheIsRebuilt() {
+        QFETCH(QByteArray, content);
         EmptyDb e;
         e.addTemplate(5, kKdd, "a");
+        e.exec(QStringLiteral("INSERT INTO NameDict(CheckTypeName, CtlName) VALUES(?, 'ZDSKR')"), {kKdd});
+        e.exec(QStringLiteral("INSERT INTO CKControl(CheckTypeID, CtlName, SrcX, NeedShow) VALUES(5, 'ZDSKR', 77, 1)"));
         LayoutCache cache(e.catalog, e.runPath());
         QVERIFY(cache.buildCheckIniFile(5));
-        QFile::remove(cache.cacheFile(5));  // removed by hand; IniFile still names it
-        auto ini = cache.OpenCheckInif(5);
-        QVERIFY(ini);
-        QVERIFY(!LayoutCache::placementFromIni(ini.get(), "ZDSKR").visible);
-
-        QFile f(cache.cacheFile(5));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("garbage line\n[viewx]\nZDSKR.x=abc\n\xff\xfe\n[viewv]\nZDSKR.v=1\n");
-        f.close();
-        ini = cache.OpenCheckInif(5);
-        const auto p = LayoutCache::placementFromIni(ini.get(), "zdskr");
+        QFile::remove(cache.cacheFile(5));
+        if (content != "-") {
+            QFile f(cache.cacheFile(5));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const auto p = LayoutCache::placementFromIni(cache.OpenCheckInif(5).get(), "zdskr");
         QVERIFY(p.visible);
-        QCOMPARE(p.x, 30);
-        // A template that does not exist gets an empty cache.
+        QCOMPARE(p.x, 77);
+        // and on disk, for the next start
+        QCOMPARE(platform::IniFile(cache.cacheFile(5)).readString("viewx", "ZDSKR.x"), QStringLiteral("77"));
+    }
+
+    void missingTemplateGetsEmptyCache() {
+        EmptyDb e;
+        LayoutCache cache(e.catalog, e.runPath());
         auto none = cache.OpenCheckInif(404);
         QVERIFY(none);
         QCOMPARE(none->readString("view", "ConfigItems"), QString());
