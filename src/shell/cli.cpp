@@ -9,6 +9,7 @@
 #include "shell/cli_print.h"
 #include "shell/cli_words.h"
 #include "shell/cli_templates.h"
+#include "shell/cli_users.h"
 #include "store/data_folder.h"
 
 namespace shell {
@@ -49,6 +50,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("words"),         {Headless, cmdWords}},
         {QStringLiteral("templates"),     {Headless, cmdTemplates}},
         {QStringLiteral("print"),         {Renders, cmdPrint}},
+        {QStringLiteral("users"),         {Headless, cmdUsers}},
     };
     return table;
 }
@@ -111,6 +113,8 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "                       [--copies N] [--data-dir DIR]      print one bill\n"
                "       billprint templates [--data-dir DIR]  list the templates\n"
                "       billprint export TABLE OUT.xlsx [--data-dir DIR]   a list table as a spreadsheet\n"
+               "       billprint users list | add NAME --role ROLE | passwd NAME [--data-dir DIR]\n"
+               "                                             manage the users of the login\n"
                "       billprint --version\n";
         return 0;
     }

@@ -114,6 +114,7 @@ private slots:
         row("N21", "币种设置", -1);
         row("MenuSsSet", "省市代码设置(&O)", -1);
         row("N23", "用户管理", -1);
+        row("mSwitchUser", "操作员切换", -1);
         row("mItem_config", "系统选项(&Y)", 1);
         row("mPopPrint", "打印前弹出打印机配置窗口", 1);
         row("mNeedLogin", "进入系统需要密码验证", 1);
@@ -191,13 +192,16 @@ private slots:
         MainWindow& w = window();
         QAction* a = w.menuAction(item);
         QVERIFY(!a->isChecked());
+        // Turning login on without an administrator's password asks to set one.
+        const bool login = item == QLatin1String("mNeedLogin");
+        if (login) sink_.answers = {false};
         a->trigger();
         QCOMPARE(::option(w, option), QStringLiteral("yes"));
         QVERIFY(a->isChecked());
         a->trigger();
         QCOMPARE(::option(w, option), QStringLiteral("no"));
         QVERIFY(!a->isChecked());
-        QVERIFY(sink_.messages.empty());
+        QCOMPARE(sink_.messages.size(), login ? std::size_t(1) : std::size_t(0));
         if (item == QLatin1String("mPopPrint")) {
             a->trigger();
             QVERIFY(w.core().popPrinterSetup);

@@ -55,6 +55,8 @@ int runApplication(QApplication& app) {
         std::fflush(stdout);
         return 0;
     }
+    // Nobody reaches a bill before logging in, when the option asks for it.
+    if (!main.startupLogin()) return 0;
     // The program starts with the receipt window open.
     main.openBillWindow(QStringLiteral("m_new_Receipts"));
     app.processEvents();

@@ -200,6 +200,7 @@ void MainWindow::buildMenu() {
     addCommand(system, "N21", QStringLiteral("币种设置"));
     addCommand(system, "MenuSsSet", QStringLiteral("省市代码设置(&O)"));
     addCommand(system, "N23", QStringLiteral("用户管理"));
+    addCommand(system, "mSwitchUser", QStringLiteral("操作员切换"));
     system->addSeparator();
     QMenu* config = addSubMenu(system, "mItem_config", QStringLiteral("系统选项(&Y)"));
     const std::pair<const char*, QString> toggles[] = {
@@ -343,14 +344,19 @@ void MainWindow::buildStatusBar() {
                                               {QStringLiteral("建议分辨率:1024x768以上"), 150},
                                               {QStringLiteral("当前时间:"), 200},
                                               {QStringLiteral("单机版 for Linux"), 140},
-                                              {QString(), 65}};
+                                              {QString(), 65},
+                                              {QString(), 120}};
     int i = 0;
     for (const auto& [text, width] : panels) {
         auto* l = new QLabel(text, statusBar());
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         l->setMinimumWidth(width);
         if (i == 3) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        statusBar()->addWidget(l, i == 4 ? 1 : 0);
+        if (i == 5) {
+            statusBar()->addPermanentWidget(l);
+        } else {
+            statusBar()->addWidget(l, i == 4 ? 1 : 0);
+        }
         panels_ << l;
         ++i;
     }
@@ -494,10 +500,21 @@ QString MainWindow::statusPanelText(int index) const {
 void MainWindow::TimerSystemTimer() {
     panels_[2]->setText(MainWindowCore::clockText(QDateTime::currentDateTime()));
     ++core_->tickCount;
-    if (core_->tickCount == 1 && menuAction(QStringLiteral("mNeedLogin"))->isChecked() && loginHook_) {
-        loginHook_(*this);
-        if (core_->currentRoleName.isEmpty()) quitApplication();
-    }
+    if (core_->tickCount == 1 && !loginDone_ && !startupLogin()) quitApplication();
+}
+
+bool MainWindow::startupLogin() {
+    if (loginDone_ || !menuAction(QStringLiteral("mNeedLogin"))->isChecked() || !loginHook_) return true;
+    loginDone_ = true;
+    loginHook_(*this);
+    return !core_->currentRoleName.isEmpty();
+}
+
+void MainWindow::setCurrentUser(const QString& name, const QString& role) {
+    core_->currentUserName = name;
+    core_->currentRoleName = role;
+    panels_[5]->setText(name.isEmpty() ? QString()
+                                       : QStringLiteral("操作员：%1（%2）").arg(name, role.isEmpty() ? QStringLiteral("无角色") : role));
 }
 
 void MainWindow::mResetTempsClick() {

@@ -91,6 +91,12 @@ public:
     // Runs at the end of the window's set-up (the default drawer is loaded
     // here when the option asks for it).
     void addStartupStep(std::function<void(MainWindow&)> step) { startupSteps_ << std::move(step); }
+    // The login of the start: before any bill window is usable, when the
+    // option asks for it. false when nobody with a role logged in (the
+    // program then ends).
+    bool startupLogin();
+    // Who works now: the status bar shows it.
+    void setCurrentUser(const QString& name, const QString& role);
     // Opens a bill window through its factory; false when refused or none.
     bool openBillWindow(const QString& commandName);
 
@@ -161,6 +167,7 @@ private:
     QMap<QString, BillWindowFactory> billFactories_;
     PrinterHooks printerHooks_;
     std::function<void(MainWindow&)> loginHook_;
+    bool loginDone_ = false;
     QList<std::function<void(MainWindow&)>> startupSteps_;
 };
 

@@ -12,6 +12,7 @@
 #include "shell/ui/currency_window.h"
 #include "shell/ui/dictionary_window.h"
 #include "shell/ui/province_window.h"
+#include "shell/ui/user_wiring.h"
 
 namespace shell {
 
@@ -20,6 +21,8 @@ void MainWindow::wireWindows() {
     wireBillWindows(*this);
     // The address book, its picker for the bill windows (contacts_wiring.cpp).
     wireContactWindows(*this);
+    // Users, login and the operator switch (user_wiring.cpp).
+    wireUserWindows(*this);
 
     // Dictionaries, currencies, province codes: created on first use, kept.
     auto dm = std::make_shared<QPointer<DictionaryWindow>>();
