@@ -49,6 +49,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("export"),        {Headless, cmdExport}},
         {QStringLiteral("words"),         {Headless, cmdWords}},
         {QStringLiteral("templates"),     {Headless, cmdTemplates}},
+        {QStringLiteral("upgrade"),       {Headless, cmdUpgrade}},
         {QStringLiteral("print"),         {Renders, cmdPrint}},
         {QStringLiteral("users"),         {Headless, cmdUsers}},
     };
@@ -112,6 +113,9 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "       billprint print --template ID_OR_NAME --values FILE.json (--pdf OUT.pdf | --printer NAME)\n"
                "                       [--copies N] [--data-dir DIR]      print one bill\n"
                "       billprint templates [--data-dir DIR]  list the templates\n"
+               "       billprint templates export OUT.qpk ID_OR_FULL_NAME... [--data-dir DIR]   a template package\n"
+               "       billprint templates import FILE.qpk [FULL_NAME...] [--data-dir DIR]     templates from a package\n"
+               "       billprint upgrade [--data-dir DIR]    bring an older database up to date\n"
                "       billprint export TABLE OUT.xlsx [--data-dir DIR]   a list table as a spreadsheet\n"
                "       billprint users list | add NAME --role ROLE | passwd NAME [--data-dir DIR]\n"
                "                                             manage the users of the login\n"

@@ -1,0 +1,709 @@
+#include "templates/template_package.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <memory>
+
+#include "platform/message_sink.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/settings.h"
+#include "store/sql.h"
+#include "templates/catalog.h"
+#include "templates/layout_cache.h"
+#include "templates/template_manager.h"
+
+namespace templates {
+
+namespace {
+
+using L = PackageLimits;
+
+enum class Kind { Int, Text };
+
+// A column that travels in a package, with the value that replaces an
+// empty one (in both directions).
+struct Column {
+    const char* name;
+    Kind kind;
+    int maxLength;
+    QVariant whenEmpty = {};
+    bool zeroIsEmpty = false;
+};
+
+const std::vector<Column>& itemColumns() {
+    static const std::vector<Column> c = {
+        {"CtlName", Kind::Text, L::kMaxName},
+        {"CtlCName", Kind::Text, L::kMaxName},
+        {"CtlType", Kind::Text, L::kMaxName, QStringLiteral("Text")},
+        {"CtlX", Kind::Int, 40},
+        {"CtlY", Kind::Int, 40},
+        {"CtlW", Kind::Int, 40},
+        {"CtlH", Kind::Int, 40},
+        {"CtlLH", Kind::Int, 40, 50, true},
+        {"SrcX", Kind::Int, 40, 10},
+        {"SrcY", Kind::Int, 40, 10},
+        {"SrcH", Kind::Int, 40, 20},
+        {"SrcW", Kind::Int, 40, 50},
+        {"NeedPrint", Kind::Int, 40, 1},
+        {"NeedShow", Kind::Int, 40, 1},
+        {"CtlFontName", Kind::Text, L::kMaxName},
+        {"CtlFontSize", Kind::Int, 40},
+        {"BreakFontSize", Kind::Int, 40, 7},
+        {"Bold", Kind::Int, 40, 0},
+        {"Italic", Kind::Int, 40, 0},
+        {"UnderLine", Kind::Int, 40, 0},
+        {"FitParam", Kind::Text, L::kMaxName},
+        {"BreakNum", Kind::Text, L::kMaxName, QString()},
+        {"InitValue", Kind::Text, L::kMaxText, QString()},
+        {"ShowOrd", Kind::Int, 40, 0},
+        // Colour and alignment travel too, so a template prints the same
+        // after the move.
+        {"CtlFontColor", Kind::Text, L::kMaxName},
+        {"Align", Kind::Text, L::kMaxName},
+    };
+    return c;
+}
+
+const std::vector<Column>& typeColumns() {
+    static const std::vector<Column> c = {
+        {"CheckTypeID", Kind::Int, 40},        {"TypeName", Kind::Text, L::kMaxName},
+        {"TypeFirstName", Kind::Text, L::kMaxName}, {"TypeDescribe", Kind::Text, L::kMaxName},
+        {"XMove", Kind::Int, 40},              {"YMove", Kind::Int, 40},
+        {"THeight", Kind::Int, 40},            {"TWidth", Kind::Int, 40},
+        {"HVPrint", Kind::Int, 40},            {"PWidth", Kind::Int, 40},
+        {"PHeight", Kind::Int, 40},            {"ImgFile", Kind::Text, L::kMaxName},
+        {"CheckBoxs", Kind::Text, L::kMaxText},
+    };
+    return c;
+}
+
+const std::vector<Column>& optionColumns() {
+    static const std::vector<Column> c = {
+        {"DMName", Kind::Text, L::kMaxName},
+        {"DMValue", Kind::Text, L::kMaxOptionValue},
+    };
+    return c;
+}
+
+QString colName(const Column& c) { return QString::fromLatin1(c.name); }
+
+bool isEmptyValue(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// Reads rows of table with every value cut to its column's limit + 1 inside
+// SQLite, so an oversized value is refused without being carried whole.
+// Columns the table lacks read as empty; columns we do not know are ignored.
+bool readRows(QSqlDatabase db, const QString& table, const std::vector<Column>& columns, const QString& where,
+              const QVariantList& values, const QString& order, std::vector<QVariantMap>* out, QString* error) {
+    const QStringList have = store::tableColumns(db, table);
+    if (have.isEmpty()) {
+        if (error) *error = QStringLiteral("缺少数据表 ") + table;
+        return false;
+    }
+    QStringList select;
+    std::vector<const Column*> present;
+    for (const Column& c : columns) {
+        if (!have.contains(colName(c), Qt::CaseInsensitive)) continue;
+        select << QStringLiteral("substr(%1, 1, %2)").arg(store::quoteIdentifier(colName(c))).arg(c.maxLength + 1);
+        present.push_back(&c);
+    }
+    if (select.isEmpty()) select << QStringLiteral("NULL");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), store::quoteIdentifier(table));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+    if (!store::runBound(q, sql, values)) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        QVariantMap row;
+        for (const Column& c : columns) row.insert(colName(c), QVariant());
+        for (size_t i = 0; i < present.size(); ++i) {
+            const Column& c = *present[i];
+            const QVariant v = q.value(int(i));
+            if (v.isNull()) continue;
+            const QString s = v.toString();
+            if (s.size() > c.maxLength) {
+                if (error) *error = QStringLiteral("数据过长：%1.%2").arg(table, colName(c));
+                return false;
+            }
+            if (c.kind == Kind::Text) {
+                row[colName(c)] = s;
+            } else if (!s.trimmed().isEmpty()) {
+                bool ok = false;
+                const double d = s.trimmed().toDouble(&ok);
+                if (!ok || !std::isfinite(d) || std::fabs(d) > 2.0e9) {
+                    if (error) *error = QStringLiteral("数值无效：%1.%2").arg(table, colName(c));
+                    return false;
+                }
+                row[colName(c)] = int(std::lround(d));
+            }
+        }
+        for (const Column& c : columns) {
+            QVariant& v = row[colName(c)];
+            if (c.whenEmpty.isValid() && (isEmptyValue(v) || (c.zeroIsEmpty && v.toInt() == 0))) v = c.whenEmpty;
+        }
+        out->push_back(row);
+    }
+    return true;
+}
+
+bool insertRow(QSqlDatabase db, const QString& table, const QVariantMap& values, QString* error) {
+    QStringList names, marks;
+    QVariantList bound;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << store::quoteIdentifier(it.key());
+        marks << QStringLiteral("?");
+        bound << it.value();
+    }
+    QSqlQuery q(db);
+    if (store::runBound(q,
+                        QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                            .arg(store::quoteIdentifier(table), names.join(u','), marks.join(u',')),
+                        bound))
+        return true;
+    if (error) *error = q.lastError().text();
+    return false;
+}
+
+bool exec(QSqlDatabase db, const QString& sql, const QVariantList& values, QString* error) {
+    QSqlQuery q(db);
+    if (store::runBound(q, sql, values)) return true;
+    if (error) *error = q.lastError().text();
+    return false;
+}
+
+// The package's picture file data as JPEG: a file in another format is
+// converted, so every package reader can decode it.
+QByteArray jpegData(const QByteArray& fileData) {
+    QBuffer buf;
+    buf.setData(fileData);
+    buf.open(QIODevice::ReadOnly);
+    if (QImageReader::imageFormat(&buf) == "jpeg") return fileData;
+    QImage img;
+    if (!img.loadFromData(fileData)) return {};
+    QByteArray out;
+    QBuffer w(&out);
+    w.open(QIODevice::WriteOnly);
+    if (!img.save(&w, "JPG", 92)) return {};
+    return out;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ reader
+
+bool PackageReader::open(const QString& file, QString* error) {
+    close();
+    current_ = false;
+    const QFileInfo info(file);
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        close();
+        return false;
+    };
+    if (!info.isFile()) return fail(QStringLiteral("文件不存在：") + file);
+    if (info.size() == 0) return fail(QStringLiteral("文件是空的：") + file);
+    if (info.size() > L::kMaxFileBytes) return fail(QStringLiteral("文件过大：") + file);
+    QString why;
+    if (!file_.open(file, store::SqliteFile::Mode::ReadOnly, &why)) return fail(why);
+    QSqlDatabase db = file_.db();
+    QSqlQuery q(db);
+    // A damaged or cut-off file is refused before any of it is used.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
+        q.value(0).toString() != QLatin1String("ok"))
+        return fail(QStringLiteral("数据包已损坏：") + (q.lastError().text().isEmpty() ? q.value(0).toString()
+                                                                                      : q.lastError().text()));
+    q.finish();
+    // The package tables must be plain tables: no views, nothing virtual.
+    QStringList tables;
+    if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' "
+                               "AND upper(substr(sql, 1, 20)) NOT LIKE 'CREATE VIRTUAL%'")))
+        return fail(q.lastError().text());
+    while (q.next()) tables << q.value(0).toString();
+    q.finish();
+    if (!tables.contains(QStringLiteral("_cktypetable"))) return fail(QStringLiteral("不是票据模板包：") + file);
+    current_ = tables.contains(QStringLiteral("_config")) && tables.contains(QStringLiteral("_ckcontrol")) &&
+               q.exec(QStringLiteral("SELECT count(*) FROM _Config"));
+    return true;
+}
+
+QStringList PackageReader::fullNames(QString* error) const {
+    QStringList out;
+    QSqlQuery q(file_.db());
+    q.setForwardOnly(true);
+    if (!store::runBound(q,
+                         QStringLiteral("SELECT TypeName FROM _CKTypeTable WHERE TypeName IS NOT NULL "
+                                        "AND length(TypeName) BETWEEN 1 AND ? ORDER BY rowid"),
+                         {L::kMaxName})) {
+        if (error) *error = q.lastError().text();
+        return out;
+    }
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+std::optional<PackageTemplate> PackageReader::loadTemplate(const QString& fullName, QString* error) const {
+    QSqlDatabase db = file_.db();
+    QSqlQuery q(db);
+    if (!store::runBound(q, QStringLiteral("SELECT rowid FROM _CKTypeTable WHERE TypeName = ? ORDER BY rowid LIMIT 1"),
+                         {fullName})) {
+        if (error) *error = q.lastError().text();
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        if (error) *error = QStringLiteral("数据包中没有这个模板");
+        return std::nullopt;
+    }
+    const qlonglong rowid = q.value(0).toLongLong();
+    q.finish();
+    std::vector<QVariantMap> rows;
+    if (!readRows(db, QStringLiteral("_CKTypeTable"), typeColumns(), QStringLiteral("rowid = ?"), {rowid}, {}, &rows,
+                  error) ||
+        rows.empty())
+        return std::nullopt;
+    const QVariantMap& r = rows.front();
+    PackageTemplate t;
+    t.packageId = r.value(QStringLiteral("CheckTypeID")).isNull() ? -1 : r.value(QStringLiteral("CheckTypeID")).toInt();
+    t.fullName = r.value(QStringLiteral("TypeName")).toString();
+    t.firstName = r.value(QStringLiteral("TypeFirstName")).toString();
+    if (t.firstName.isEmpty()) t.firstName = TemplateManager::kindOfFullName(t.fullName);
+    t.describe = r.value(QStringLiteral("TypeDescribe")).toString();
+    t.imgFile = r.value(QStringLiteral("ImgFile")).toString();
+    t.checkBoxs = r.value(QStringLiteral("CheckBoxs")).toString();
+    t.xMove = r.value(QStringLiteral("XMove"));
+    t.yMove = r.value(QStringLiteral("YMove"));
+    t.tHeight = r.value(QStringLiteral("THeight"));
+    t.tWidth = r.value(QStringLiteral("TWidth"));
+    t.hvPrint = r.value(QStringLiteral("HVPrint"));
+    t.pWidth = r.value(QStringLiteral("PWidth"));
+    t.pHeight = r.value(QStringLiteral("PHeight"));
+    if (store::tableColumns(db, QStringLiteral("_CKTypeTable")).contains(QStringLiteral("Img_Bytes"), Qt::CaseInsensitive)) {
+        if (!store::runBound(q, QStringLiteral("SELECT length(Img_Bytes) FROM _CKTypeTable WHERE rowid = ?"), {rowid}) ||
+            !q.next()) {
+            if (error) *error = q.lastError().text();
+            return std::nullopt;
+        }
+        const qint64 size = q.value(0).toLongLong();
+        q.finish();
+        if (size > L::kMaxPictureBytes) {
+            if (error) *error = QStringLiteral("底图过大");
+            return std::nullopt;
+        }
+        if (size > 0) {
+            if (!store::runBound(q, QStringLiteral("SELECT Img_Bytes FROM _CKTypeTable WHERE rowid = ?"), {rowid}) ||
+                !q.next()) {
+                if (error) *error = q.lastError().text();
+                return std::nullopt;
+            }
+            t.picture = q.value(0).toByteArray();
+        }
+    }
+    return t;
+}
+
+bool PackageReader::loadItems(int packageId, std::vector<QVariantMap>* items, QString* error) const {
+    return readRows(file_.db(), QStringLiteral("_ckControl"), itemColumns(), QStringLiteral("CheckTypeID = ?"),
+                    {packageId}, QStringLiteral("rowid"), items, error);
+}
+
+bool PackageReader::loadOptions(int packageId, std::vector<std::pair<QString, QString>>* options,
+                                QString* error) const {
+    std::vector<QVariantMap> rows;
+    if (!readRows(file_.db(), QStringLiteral("_Config"), optionColumns(), QStringLiteral("CheckTypeId = ?"),
+                  {packageId}, QStringLiteral("rowid"), &rows, error))
+        return false;
+    for (const QVariantMap& r : rows)
+        options->emplace_back(r.value(QStringLiteral("DMName")).toString(), r.value(QStringLiteral("DMValue")).toString());
+    return true;
+}
+
+bool checkJpegPicture(const QByteArray& data, QString* why) {
+    QBuffer buf;
+    buf.setData(data);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf);
+    reader.setAllocationLimit(L::kMaxPictureMegabytes);
+    if (reader.format() != "jpeg") {
+        if (why) *why = QStringLiteral("底图不是JPEG图片");
+        return false;
+    }
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > L::kMaxPictureSide || size.height() > L::kMaxPictureSide) {
+        if (why) *why = QStringLiteral("底图尺寸无效或过大");
+        return false;
+    }
+    if (reader.read().isNull()) {
+        if (why) *why = QStringLiteral("底图无法解码：") + reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- transfer
+
+TemplatePackages::TemplatePackages(store::Database& db, Catalog& catalog, platform::MessageSink& sink,
+                                   const QString& runPath, store::Settings* settings)
+    : db_(db), catalog_(catalog), sink_(sink), runPath_(runPath.isEmpty() ? store::DataFolder::runPath() : runPath),
+      settings_(settings) {
+    if (!runPath_.endsWith(u'/')) runPath_ += u'/';
+}
+
+void TemplatePackages::lastError(const QString& text) {
+    if (settings_) settings_->userIni().writeString(QStringLiteral("ERROR"), QStringLiteral("LASTERROR"), text);
+}
+
+QString TemplatePackages::importResultMessage(int succeeded, int failed) {
+    if (failed == 0) return QStringLiteral("导入结束，成功导入单据%1个!").arg(succeeded);
+    if (succeeded > 0) return QStringLiteral("导入结束，成功导入单据%1个，失败%2个!").arg(succeeded).arg(failed);
+    return QStringLiteral("导入结束，失败%1个!").arg(failed);
+}
+
+QString TemplatePackages::exportResultMessage(int succeeded, int failed) {
+    if (failed == 0) return QStringLiteral("导出完成,成功导出%1个单据！").arg(succeeded);
+    return QStringLiteral("导出结束,失败%1个模板！").arg(failed) +
+           (succeeded == 0 ? QStringLiteral(",模板未能导出成功！") : QStringLiteral("成功导出%1个模板").arg(succeeded));
+}
+
+QString TemplatePackages::proposedPackageName(const QStringList& fullNames) {
+    if (fullNames.isEmpty()) return QStringLiteral("青岚票据模板.qpk");
+    QString n = fullNames.first();
+    const qsizetype open = n.indexOf(QStringLiteral("（"));
+    if (open >= 0) n.replace(open, 1, QStringLiteral("-"));
+    const qsizetype close = n.indexOf(QStringLiteral("）"));
+    if (close >= 0) n.remove(close, 1);
+    return fullNames.size() == 1 ? n + QStringLiteral(".qpk")
+                                 : n + QStringLiteral("等%1个模板.qpk").arg(fullNames.size());
+}
+
+TransferResult TemplatePackages::importPackage(const QString& file, const QStringList& names,
+                                               const Progress& progress) {
+    TransferResult r;
+    PackageReader package;
+    QString why;
+    QStringList list = names;
+    if (package.open(file, &why) && list.isEmpty()) {
+        list = package.fullNames(&why);
+        if (list.isEmpty() && why.isEmpty()) {
+            r.message = QStringLiteral("抱歉,青岚从包里找不到可用于导入的票据！");
+            sink_.inform(r.message);
+            r.failed = 1;
+            return r;
+        }
+    }
+    if (!package.isOpen() || list.isEmpty()) {
+        lastError(why);
+        r.message = accessError();
+        r.failed = -1;
+        sink_.error(r.message + (why.isEmpty() ? QString() : u'\n' + why));
+        return r;
+    }
+    if (progress) progress(0, int(list.size()));
+    for (const QString& name : list) {
+        if (aInsertCheckType(package, name) == 1) ++r.succeeded;
+        else ++r.failed;
+        if (progress) progress(r.succeeded + r.failed, int(list.size()));
+    }
+    r.message = importResultMessage(r.succeeded, r.failed);
+    sink_.inform(r.message);
+    return r;
+}
+
+int TemplatePackages::aInsertCheckType(const PackageReader& package, const QString& fullName) {
+    QString why;
+    auto fail = [&](const QString& reason) {
+        lastError(reason);
+        sink_.error(QStringLiteral("导入失败，单据：") + fullName + (reason.isEmpty() ? QString() : u'\n' + reason));
+        return 0;
+    };
+    // Everything is read and checked before anything is written.
+    const auto t = package.loadTemplate(fullName, &why);
+    if (!t || t->packageId < 0) return fail(why);
+    if (!t->picture.isEmpty() && !checkJpegPicture(t->picture, &why)) return fail(why);
+    std::vector<QVariantMap> items;
+    if (package.isCurrentFormat() && !package.loadItems(t->packageId, &items, &why)) return fail(why);
+    std::vector<std::pair<QString, QString>> options;
+    QString optionsWhy;
+    bool optionsOk = package.isCurrentFormat() && package.loadOptions(t->packageId, &options, &optionsWhy);
+    if (!package.isCurrentFormat()) optionsWhy = QStringLiteral("数据包没有配置表");
+
+    QString kind = t->firstName;
+    if (kind.isEmpty()) kind = TemplateManager::kindOfFullName(fullName);
+    if (kind.isEmpty()) return fail(QStringLiteral("无法确定单据类型"));
+    const QString code = Catalog::getTypeCodeByTypeName(kind);
+    const QString imageDir = runPath_ + QStringLiteral("Image/");
+    if (!t->picture.isEmpty() && !QDir().mkpath(imageDir)) return fail(QStringLiteral("无法创建文件夹：") + imageDir);
+
+    QSqlDatabase d = db_.db();
+    std::unique_ptr<QSaveFile> picture;
+    int newId = 0;
+    const bool ok = db_.transaction(
+        [&] {
+            const QStringList existing =
+                store::queryTexts(d, QStringLiteral("SELECT CheckTypeID FROM CKTypeTable WHERE TypeName = ? "
+                                                    "ORDER BY CheckTypeID LIMIT 1"),
+                                  {fullName});
+            if (!existing.isEmpty()) {
+                newId = existing.first().toInt();
+                if (!exec(d, QStringLiteral("DELETE FROM CKTypeTable WHERE CheckTypeID = ?"), {newId}, &why) ||
+                    !exec(d, QStringLiteral("DELETE FROM CKControl WHERE CheckTypeID = ?"), {newId}, &why))
+                    return false;
+            } else {
+                if (code.isEmpty()) {
+                    why = QStringLiteral("没有找到模板的主类型编码:") + kind;
+                    return false;
+                }
+                try {
+                    newId = catalog_.loadMaxNewCheckTypeId().toInt();
+                } catch (const CatalogError& e) {
+                    why = e.text();
+                    return false;
+                }
+            }
+            const QString imgName =
+                t->picture.isEmpty() ? QString()
+                                     : (code.isEmpty() ? QStringLiteral("img") : code) + QString::number(newId) +
+                                           QStringLiteral(".jpg");
+            QVariant x, y;
+            try {
+                const UserXYMove m = catalog_.loadUserXYMoveByFirstName(kind);
+                if (m.found) {
+                    x = m.xMove;
+                    y = m.yMove;
+                }
+            } catch (const CatalogError&) {
+                x = t->xMove;
+                y = t->yMove;
+            }
+            QVariantMap row{{QStringLiteral("CheckTypeID"), newId},
+                            {QStringLiteral("TypeName"), fullName},
+                            {QStringLiteral("TypeFirstName"), kind},
+                            {QStringLiteral("TypeDescribe"), t->describe},
+                            {QStringLiteral("XMove"), x},
+                            {QStringLiteral("YMove"), y},
+                            {QStringLiteral("THeight"), t->tHeight},
+                            {QStringLiteral("TWidth"), t->tWidth},
+                            {QStringLiteral("HVPrint"), t->hvPrint},
+                            {QStringLiteral("CheckBoxs"), t->checkBoxs},
+                            {QStringLiteral("ImgFile"), imgName},
+                            {QStringLiteral("Visiable"), kVisible},
+                            {QStringLiteral("IsCommon"), kCommonYes},
+                            {QStringLiteral("ShowOrd"), 0},
+                            {QStringLiteral("IsDefault"), QStringLiteral("0")}};
+            if (!t->pWidth.isNull()) row.insert(QStringLiteral("PWidth"), t->pWidth);
+            if (!t->pHeight.isNull()) row.insert(QStringLiteral("PHeight"), t->pHeight);
+            if (!insertRow(d, QStringLiteral("CKTypeTable"), row, &why)) return false;
+            for (QVariantMap item : items) {
+                item.insert(QStringLiteral("CheckTypeID"), newId);
+                if (!insertRow(d, QStringLiteral("CKControl"), item, &why)) return false;
+            }
+            if (optionsOk) {
+                // The options may fail on their own: the template still counts.
+                QSqlQuery q(d);
+                q.exec(QStringLiteral("SAVEPOINT import_options"));
+                bool good = exec(d, QStringLiteral("DELETE FROM DMTable WHERE CheckTypeID = ?"), {newId}, &optionsWhy);
+                for (const auto& [name, value] : options) {
+                    if (!good) break;
+                    good = exec(d, QStringLiteral("INSERT INTO DMTable(DMName, DMValue, CheckTypeID) VALUES(?, ?, ?)"),
+                                {name, value, newId}, &optionsWhy);
+                }
+                if (!good) {
+                    q.exec(QStringLiteral("ROLLBACK TO import_options"));
+                    optionsOk = false;
+                }
+                q.exec(QStringLiteral("RELEASE import_options"));
+            }
+            // The picture is written beside its place and put there only
+            // once the rows are committed.
+            if (!imgName.isEmpty()) {
+                picture = std::make_unique<QSaveFile>(imageDir + imgName);
+                if (!picture->open(QIODevice::WriteOnly) || picture->write(t->picture) != t->picture.size()) {
+                    why = picture->errorString();
+                    picture->cancelWriting();
+                    return false;
+                }
+            }
+            return true;
+        },
+        &why);
+    if (!ok) {
+        if (picture) picture->cancelWriting();
+        return fail(why);
+    }
+    QFile::remove(LayoutCache(catalog_, runPath_).cacheFile(newId));
+    if (picture && !picture->commit()) return fail(QStringLiteral("底图保存失败：") + picture->errorString());
+    if (!optionsOk) {
+        lastError(optionsWhy);
+        sink_.error(QStringLiteral("导入配置项目失败-") + fullName);
+    }
+    return 1;
+}
+
+TransferResult TemplatePackages::exportPackage(const QString& file, const QStringList& names,
+                                               const Progress& progress) {
+    TransferResult r;
+    if (names.isEmpty()) {
+        r.message = QStringLiteral("还没有选择要导出的票据格式！");
+        sink_.inform(r.message);
+        return r;
+    }
+    if (progress) progress(0, int(names.size()));
+    // Built beside the target and put in place at the end: an existing
+    // package is never left half written.
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
+    const QString skeleton = runPath_ + QStringLiteral("Data/Template.a01");
+    QString why;
+    bool made = store::Database::looksLikeSqlite(skeleton) ? QFile::copy(skeleton, part)
+                                                           : store::createDatabaseFile(part, store::templateTables(),
+                                                                                       nullptr, &why);
+    store::SqliteFile package;
+    QSqlDatabase p;
+    if (made) made = package.open(part, store::SqliteFile::Mode::ReadWrite, &why);
+    if (made) {
+        p = package.db();
+        QSqlQuery q(p);
+        made = store::ensureSchema(p, store::templateTables(), &why) &&
+               exec(p, QStringLiteral("DELETE FROM _CKTypeTable"), {}, &why) &&
+               exec(p, QStringLiteral("DELETE FROM _ckControl"), {}, &why) &&
+               exec(p, QStringLiteral("DELETE FROM _Config WHERE DMName <> 'version' OR CheckTypeId <> 0"), {}, &why);
+        if (made) {
+            made = store::runBound(q, QStringLiteral("UPDATE _Config SET DMValue = ? WHERE DMName = 'version'"),
+                                   {QStringLiteral(BILLPRINT_VERSION)});
+            if (made && q.numRowsAffected() == 0)
+                made = exec(p, QStringLiteral("INSERT INTO _Config(DMName, DMValue, CheckTypeId) VALUES('version', ?, 0)"),
+                            {QStringLiteral(BILLPRINT_VERSION)}, &why);
+        }
+    }
+    if (!made) {
+        p = QSqlDatabase();
+        package.close();
+        QFile::remove(part);
+        lastError(why);
+        r.failed = int(names.size());
+        r.message = QStringLiteral("数据包创建失败：") + why;
+        sink_.error(r.message);
+        return r;
+    }
+    for (const QString& name : names) {
+        if (name.trimmed().isEmpty()) continue;
+        QSqlQuery q(p);
+        q.exec(QStringLiteral("SAVEPOINT export_one"));
+        const bool one = exportOne(package, name);
+        if (!one) q.exec(QStringLiteral("ROLLBACK TO export_one"));
+        q.exec(QStringLiteral("RELEASE export_one"));
+        if (one) ++r.succeeded;
+        else ++r.failed;
+        if (progress) progress(r.succeeded + r.failed, int(names.size()));
+    }
+    p = QSqlDatabase();
+    package.close();
+    if (r.succeeded > 0) {
+        QFile::remove(file);
+        if (!QFile::rename(part, file)) {
+            QFile::remove(part);
+            r.failed += r.succeeded;
+            r.succeeded = 0;
+        }
+    } else {
+        QFile::remove(part);
+    }
+    r.message = exportResultMessage(r.succeeded, r.failed);
+    sink_.inform(r.message);
+    return r;
+}
+
+bool TemplatePackages::exportOne(store::SqliteFile& package, const QString& fullName) {
+    QSqlDatabase p = package.db();
+    QSqlDatabase d = db_.db();
+    const int id = catalog_.loadCheckTypeIDByTypeFullName(fullName).toInt();
+    const auto t = id > 0 ? catalog_.loadTemplate(id) : std::nullopt;
+    if (!t) {
+        lastError(fullName);
+        sink_.error(QStringLiteral("导出失败，单据：") + fullName);
+        return false;
+    }
+    QByteArray picture;
+    const QString img = store::DataFolder::plainFileName(t->imgFile);
+    if (!img.isEmpty()) {
+        const QString path = runPath_ + QStringLiteral("Image/") + img;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) picture = jpegData(f.readAll());
+        if (picture.isEmpty()) {
+            lastError(path);
+            sink_.error(QStringLiteral("图片获取失败,") + path);
+            return false;
+        }
+    }
+    QString why;
+    const QVariantMap row{
+        {QStringLiteral("CheckTypeID"), t->id},
+        {QStringLiteral("TypeName"), t->fullName},
+        {QStringLiteral("TypeFirstName"), t->firstName.isEmpty() ? Catalog::firstNameFromFullName(t->fullName)
+                                                                 : t->firstName},
+        {QStringLiteral("TypeDescribe"), t->describe},
+        {QStringLiteral("XMove"), t->xMove},
+        {QStringLiteral("YMove"), t->yMove},
+        {QStringLiteral("THeight"), t->tHeight},
+        {QStringLiteral("TWidth"), t->tWidth},
+        {QStringLiteral("HVPrint"), t->hvPrint},
+        {QStringLiteral("PWidth"), t->pWidth},
+        {QStringLiteral("PHeight"), t->pHeight},
+        {QStringLiteral("ImgFile"), img},
+        {QStringLiteral("Visiable"), kVisible},
+        {QStringLiteral("CheckBoxs"), t->checkBoxs},
+        {QStringLiteral("IsCommon"), kCommonYes},
+        {QStringLiteral("ShowOrd"), 0},
+        {QStringLiteral("IsDefault"),
+         t->isDefault == kDefault || t->isDefault == QLatin1String("1") ? kDefault : QStringLiteral("0")},
+        {QStringLiteral("Img_Bytes"), picture},
+        {QStringLiteral("Ini_Text"), QStringLiteral(" ")},
+    };
+    if (!insertRow(p, QStringLiteral("_CKTypeTable"), row, &why)) {
+        lastError(why);
+        sink_.error(QStringLiteral("导出失败，单据：") + fullName);
+        return false;
+    }
+    std::vector<QVariantMap> items;
+    bool good = readRows(d, QStringLiteral("CKControl"), itemColumns(), QStringLiteral("CheckTypeID = ?"), {id},
+                         QStringLiteral("ShowOrd, ID"), &items, &why);
+    for (QVariantMap& item : items) {
+        if (!good) break;
+        item.insert(QStringLiteral("CheckTypeID"), id);
+        good = insertRow(p, QStringLiteral("_ckControl"), item, &why);
+    }
+    if (!good) {
+        lastError(why);
+        sink_.error(QStringLiteral("Export Controls Error:") + why);
+        return false;
+    }
+    std::vector<QVariantMap> options;
+    good = readRows(d, QStringLiteral("DMTable"), optionColumns(), QStringLiteral("CheckTypeID = ?"), {id},
+                    QStringLiteral("ID"), &options, &why) &&
+           exec(p, QStringLiteral("DELETE FROM _Config WHERE CheckTypeId = ?"), {id}, &why);
+    for (QVariantMap& o : options) {
+        if (!good) break;
+        o.insert(QStringLiteral("CheckTypeId"), id);
+        good = insertRow(p, QStringLiteral("_Config"), o, &why);
+    }
+    if (!good) {
+        lastError(why);
+        sink_.error(QStringLiteral("导出配置项目失败-") + fullName);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace templates
