@@ -219,25 +219,35 @@ bool PackageReader::open(const QString& file, QString* error) {
     if (info.size() > L::kMaxFileBytes) return fail(QStringLiteral("文件过大：") + file);
     QString why;
     if (!file_.open(file, store::SqliteFile::Mode::ReadOnly, &why)) return fail(why);
-    QSqlDatabase db = file_.db();
-    QSqlQuery q(db);
-    // A damaged or cut-off file is refused before any of it is used.
-    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
-        q.value(0).toString() != QLatin1String("ok"))
-        return fail(QStringLiteral("数据包已损坏：") + (q.lastError().text().isEmpty() ? q.value(0).toString()
-                                                                                      : q.lastError().text()));
-    q.finish();
-    // The package tables must be plain tables: no views, nothing virtual.
-    QStringList tables;
-    if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' "
-                               "AND upper(substr(sql, 1, 20)) NOT LIKE 'CREATE VIRTUAL%'")))
-        return fail(q.lastError().text());
-    while (q.next()) tables << q.value(0).toString();
-    q.finish();
-    if (!tables.contains(QStringLiteral("_cktypetable"))) return fail(QStringLiteral("不是票据模板包：") + file);
-    current_ = tables.contains(QStringLiteral("_config")) && tables.contains(QStringLiteral("_ckcontrol")) &&
-               q.exec(QStringLiteral("SELECT count(*) FROM _Config"));
-    return true;
+    // The checks run in their own scope: no query may outlive the connection.
+    const bool usable = [&] {
+        QSqlQuery q(file_.db());
+        // A damaged or cut-off file is refused before any of it is used.
+        if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
+            q.value(0).toString() != QLatin1String("ok")) {
+            why = QStringLiteral("数据包已损坏：") +
+                  (q.lastError().text().trimmed().isEmpty() ? q.value(0).toString() : q.lastError().text());
+            return false;
+        }
+        q.finish();
+        // The package tables must be plain tables: no views, nothing virtual.
+        QStringList tables;
+        if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' "
+                                   "AND upper(substr(sql, 1, 20)) NOT LIKE 'CREATE VIRTUAL%'"))) {
+            why = q.lastError().text();
+            return false;
+        }
+        while (q.next()) tables << q.value(0).toString();
+        q.finish();
+        if (!tables.contains(QStringLiteral("_cktypetable"))) {
+            why = QStringLiteral("不是票据模板包：") + file;
+            return false;
+        }
+        current_ = tables.contains(QStringLiteral("_config")) && tables.contains(QStringLiteral("_ckcontrol")) &&
+                   q.exec(QStringLiteral("SELECT count(*) FROM _Config"));
+        return true;
+    }();
+    return usable ? true : fail(why);
 }
 
 QStringList PackageReader::fullNames(QString* error) const {
