@@ -85,7 +85,7 @@ void SchemaUpgrade::stepFailed(const QString& what) {
 
 QString SchemaUpgrade::environmentMessage(const QString& programFile) {
     const QString f = programFile.trimmed();
-    if (f.isEmpty() || f == QLatin1String("请选择.."))
+    if (f.isEmpty() || f == QStringLiteral("请选择.."))
         return QStringLiteral("请选择青岚快递打印软件的主运行程序(例如:D:/青岚打印/青岚V927.exe)~");
     const QFileInfo info(f);
     if (!info.isFile()) return QStringLiteral("主程序文件无效~");
@@ -242,7 +242,7 @@ bool SchemaUpgrade::aInsertNameDictItemIFLost(const QString& kind, const QString
                                               int order, int printFlag, const QString& itemName) {
     const QString name = itemName.toUpper();
     QSqlQuery q(mainDb());
-    bool ok = runBound(q, QStringLiteral("SELECT count(*) FROM NameDict WHERE CheckTypeName = ? AND CtlName = ?"),
+    bool ok = runBound(q, QStringLiteral("SELECT count(*) FROM NameDict WHERE CheckTypeName = ? AND CtlName = ? COLLATE NOCASE"),
                        {kind, name}) &&
               q.next();
     if (ok && q.value(0).toInt() == 0) {
