@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "batch/ui/batch_wiring.h"
 #include "bills/express/ui/express_slip_window.h"
 #include "bills/history/ui/bill_history_window.h"
 #include "bills/receipts/ui/receipt_window.h"
@@ -109,6 +110,7 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
             delete w;
             return nullptr;
         }
+        batch::ui::wireExpressWindow(w);
         return w;
     });
     return env;

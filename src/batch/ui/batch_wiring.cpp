@@ -1,0 +1,63 @@
+#include "batch/ui/batch_wiring.h"
+
+#include <QToolButton>
+
+#include "batch/ui/address_recognizer_window.h"
+#include "batch/ui/batch_print_window.h"
+#include "bills/express/ui/express_slip_window.h"
+
+namespace batch::ui {
+
+using bills::express::ui::ExpressSlipWindow;
+
+BatchPrintWindow* batchListOf(ExpressSlipWindow* express) {
+    auto* w = express->findChild<BatchPrintWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (w) return w;
+    w = new BatchPrintWindow(express, express);
+    w->setWindowFlag(Qt::Window);
+    w->setWindowModality(Qt::WindowModal);
+    w->openRecognizer = [express](BatchPrintWindow* list) {
+        AddressRecognizerWindow* r = recognizerOf(express);
+        r->setBatchMode(list);
+        r->setParent(list, Qt::Window);
+        r->setWindowModality(Qt::WindowModal);
+        r->show();
+        r->raise();
+    };
+    return w;
+}
+
+AddressRecognizerWindow* recognizerOf(ExpressSlipWindow* express) {
+    // Kept with the express window even while the batch list parents it.
+    auto* w = express->findChild<AddressRecognizerWindow*>();
+    if (w) return w;
+    w = new AddressRecognizerWindow(express, express);
+    w->setWindowFlag(Qt::Window);
+    w->setWindowModality(Qt::WindowModal);
+    return w;
+}
+
+void wireExpressWindow(ExpressSlipWindow* express) {
+    if (!express) return;
+    if (auto* b = express->findChild<QToolButton*>(QStringLiteral("btMultiPrintS"))) {
+        b->setEnabled(true);
+        QObject::connect(b, &QToolButton::clicked, express, [express] {
+            BatchPrintWindow* w = batchListOf(express);
+            w->show();
+            w->raise();
+        });
+    }
+    if (auto* b = express->findChild<QToolButton*>(QStringLiteral("btPaste"))) {
+        b->setEnabled(true);
+        QObject::connect(b, &QToolButton::clicked, express, [express] {
+            AddressRecognizerWindow* r = recognizerOf(express);
+            r->setParent(express, Qt::Window);
+            r->setWindowModality(Qt::WindowModal);
+            r->setExpressMode();
+            r->show();
+            r->raise();
+        });
+    }
+}
+
+}  // namespace batch::ui

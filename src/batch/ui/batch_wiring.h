@@ -1,0 +1,21 @@
+#pragma once
+
+namespace bills::express::ui {
+class ExpressSlipWindow;
+}
+
+namespace batch::ui {
+
+class AddressRecognizerWindow;
+class BatchPrintWindow;
+
+// Enables the express slip window's "批量打印" and "地址串识别(&W)": the batch
+// list and the recogniser, each created on first use and kept with the
+// express window.
+void wireExpressWindow(bills::express::ui::ExpressSlipWindow* express);
+
+// The kept windows of an express window (created when missing).
+BatchPrintWindow* batchListOf(bills::express::ui::ExpressSlipWindow* express);
+AddressRecognizerWindow* recognizerOf(bills::express::ui::ExpressSlipWindow* express);
+
+}  // namespace batch::ui

@@ -1,0 +1,166 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include "batch/order_text.h"
+
+using batch::OrderFields;
+using batch::recognizeOrderText;
+
+namespace {
+
+const char* kFields[] = {"name", "mobile", "phone", "province", "city", "district",
+                         "street", "postcode", "company", "country"};
+
+QString fieldOf(const OrderFields& f, const QString& name) {
+    const QHash<QString, QString> m = {{"name", f.name},         {"mobile", f.mobile},   {"phone", f.phone},
+                                       {"province", f.province}, {"city", f.city},       {"district", f.district},
+                                       {"street", f.street},     {"postcode", f.postcode}, {"company", f.company},
+                                       {"country", f.country}};
+    return m.value(name);
+}
+
+}  // namespace
+
+class TestOrderText : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The written set of 200 texts of the five kinds clerks paste.
+    void qualityOnTheTestSet() {
+        QFile file(qEnvironmentVariable("BILLPRINT_TEST_SOURCE") + "/tests/batch/data/order_texts.jsonl");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        int texts = 0, textsRight = 0, fields = 0, fieldsRight = 0;
+        QStringList wrong;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine().trimmed();
+            if (line.isEmpty()) continue;
+            const QJsonObject row = QJsonDocument::fromJson(line).object();
+            const QJsonObject want = row.value("fields").toObject();
+            const OrderFields got = recognizeOrderText(row.value("text").toString());
+            bool allRight = true;
+            for (const char* name : kFields) {
+                const QString w = want.value(QLatin1String(name)).toString();
+                const QString g = fieldOf(got, QLatin1String(name));
+                ++fields;
+                if (w == g) {
+                    ++fieldsRight;
+                } else {
+                    allRight = false;
+                    wrong << QStringLiteral("%1 %2: want \"%3\" got \"%4\"")
+                                 .arg(row.value("id").toString(), QLatin1String(name), w, g);
+                }
+            }
+            ++texts;
+            if (allRight) ++textsRight;
+        }
+        for (const QString& w : wrong) qInfo().noquote() << w;
+        qInfo().noquote() << QStringLiteral("fields right: %1/%2 (%3 %), texts right: %4/%5")
+                                 .arg(fieldsRight).arg(fields)
+                                 .arg(100.0 * fieldsRight / std::max(1, fields), 0, 'f', 1)
+                                 .arg(textsRight).arg(texts);
+        QCOMPARE(texts, 200);
+        QVERIFY(fieldsRight * 100 >= fields * 98);
+        QVERIFY(textsRight >= 180);
+    }
+
+    void cases_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("want");
+        // Full-width colon after 联系人.
+        QTest::newRow("contact key") << "联系人：张三丰\n手机：13912345678" << "name" << "张三丰";
+        QTest::newRow("municipality province") << "北京市朝阳区建国路1号 李雷 13800001111" << "province" << "北京";
+        QTest::newRow("municipality city") << "北京市朝阳区建国路1号 李雷 13800001111" << "city" << "北京市";
+        QTest::newRow("municipality district") << "北京市朝阳区建国路1号 李雷 13800001111" << "district" << "朝阳区";
+        QTest::newRow("autonomous region shown short")
+            << "新疆维吾尔自治区乌鲁木齐市天山区解放北路1号 马明 13900001111" << "province" << "新疆";
+        QTest::newRow("the mobile is no phone") << "王五 13800138000 广东省深圳市南山区科技园1号" << "phone" << "";
+        QTest::newRow("order number is no mobile")
+            << "订单号 2024031813800138000123\n赵六 广东省深圳市福田区深南大道1号 13711112222" << "mobile"
+            << "13711112222";
+        QTest::newRow("extension kept") << "钱七 0755-83216789转806 广东省深圳市罗湖区东门路2号" << "phone"
+                                        << "0755-83216789转806";
+        QTest::newRow("rare surname after key") << "收件人:禤国强\n地址:广东省佛山市顺德区大良街道1号" << "name"
+                                                << "禤国强";
+        QTest::newRow("long dotted name") << "收件人:迪丽热巴·迪力木拉提\n手机:13600001111" << "name"
+                                          << "迪丽热巴·迪力木拉提";
+        QTest::newRow("postcode in full-width brackets")
+            << "孙八 湖南省岳阳市岳阳楼区巴陵路1号（414000） 13500001111" << "postcode" << "414000";
+        QTest::newRow("province from city") << "杭州市西湖区文三路1号 周九 13500001111" << "province" << "浙江省";
+        QTest::newRow("county-level city split") << "湖南省岳阳市汨罗市归义镇1号 吴十 13500001111" << "district"
+                                                 << "汨罗市";
+        QTest::newRow("word glued before city") << "寄到杭州市西湖区文三路1号，郑一，13500001111" << "city"
+                                                << "杭州市";
+        QTest::newRow("hong kong levels") << "陈二 香港九龙油尖旺区弥敦道1号 13500001111" << "district"
+                                          << "油尖旺区";
+        QTest::newRow("company not cut at 办") << "公司:市政府办公室\n联系人:林三\n地址:广东省广州市越秀区府前路1号"
+                                                << "company" << "市政府办公室";
+        QTest::newRow("chat time stamp is no name")
+            << "快乐的小猪 10:21:33\n何四 13500001111\n广东省深圳市南山区科技园1号" << "name" << "何四";
+    }
+    void cases() {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QTEST(fieldOf(recognizeOrderText(text), field), "want");
+    }
+
+    void addressLineWithRegion() {
+        OrderFields f;
+        f.province = "广东省";
+        f.city = "深圳市";
+        f.district = "南山区";
+        f.street = "深圳市科技园1号";
+        QCOMPARE(batch::addressLine(f, true), QStringLiteral("广东省南山区深圳市科技园1号"));
+        QCOMPARE(batch::addressLine(f, false), QStringLiteral("深圳市科技园1号"));
+        f = {};
+        f.province = "北京";
+        f.city = "北京市";
+        f.district = "朝阳区";
+        f.street = "建国路1号";
+        QCOMPARE(batch::addressLine(f, true), QStringLiteral("北京市朝阳区建国路1号"));
+    }
+
+    // Bad input gives empty fields or a sensible reading, and never hangs.
+    void badInput_data() {
+        QTest::addColumn<QString>("text");
+        QString big;
+        while (big.size() < 100 * 1024) big += QStringLiteral("广东省深圳市南山区科技园路1号 张三 13800138000 ");
+        QTest::newRow("100 kB") << big;
+        QString digits;
+        for (int i = 0; i < 5000; ++i) digits += QStringLiteral("1380013800%1 ").arg(i % 10);
+        QTest::newRow("many phone-like numbers") << digits;
+        QTest::newRow("long run of han") << QString(100 * 1024, QChar(0x5e7f));
+        QTest::newRow("long run of digits") << QString(100 * 1024, u'1');
+        QTest::newRow("long key chains") << QStringLiteral("姓名:").repeated(20000);
+        QByteArray garbage(64 * 1024, '\0');
+        for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919) % 256);
+        QTest::newRow("binary") << QString::fromLatin1(garbage);
+        QTest::newRow("emoji and marks") << QStringLiteral("\u200f😀😀\u202e😀\u200e");
+        QTest::newRow("empty") << QString();
+    }
+    void badInput() {
+        QFETCH(QString, text);
+        QElapsedTimer clock;
+        clock.start();
+        const OrderFields f = recognizeOrderText(text);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        if (QString(QTest::currentDataTag()) == QLatin1String("emoji and marks")) QVERIFY(f.isEmpty());
+        if (QString(QTest::currentDataTag()) == QLatin1String("many phone-like numbers"))
+            QCOMPARE(f.mobile, QStringLiteral("13800138000"));
+    }
+
+    void twentyNumbers() {
+        QString text = QStringLiteral("刘五 广东省深圳市南山区科技园1号 ");
+        for (int i = 0; i < 20; ++i) text += QStringLiteral("1390000%1 ").arg(1000 + i);
+        const OrderFields f = recognizeOrderText(text);
+        QCOMPARE(f.mobile, QStringLiteral("13900001000"));
+        QCOMPARE(f.mobiles.size(), 20);
+        QCOMPARE(f.name, QStringLiteral("刘五"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderText)
+#include "tst_order_text.moc"
