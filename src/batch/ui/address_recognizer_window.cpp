@@ -104,7 +104,10 @@ AddressRecognizerWindow::AddressRecognizerWindow(ExpressSlipWindow* express, QWi
             if (on) sourceChanged();
         });
     }
-    sources_[0]->setChecked(true);
+    {
+        const QSignalBlocker block(sources_[0]);
+        sources_[0]->setChecked(true);
+    }
     il->addLayout(srcRow);
     announce_ = new QLabel(kAnnounce[0], input);
     announce_->setObjectName(QStringLiteral("lbAnounce"));

@@ -1,0 +1,211 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "batch/receiver_list.h"
+#include "batch/ui/address_recognizer_window.h"
+#include "batch/ui/batch_print_window.h"
+#include "batch/ui/batch_wiring.h"
+#include "bills/bill_window_fixture.h"
+#include "bills/express/ui/express_slip_window.h"
+#include "support/pdf_words.h"
+
+using batch::ui::AddressRecognizerWindow;
+using batch::ui::BatchPrintWindow;
+using bills::express::ui::ExpressSlipWindow;
+
+namespace {
+
+struct Fixture : testsupport::BillWindowFixture<ExpressSlipWindow> {
+    BatchPrintWindow* list = nullptr;
+
+    bool open() {
+        if (!openServices() || !openWindow()) return false;
+        batch::ui::wireExpressWindow(w.get());
+        list = batch::ui::batchListOf(w.get());
+        list->show();
+        return QTest::qWaitForWindowExposed(list);
+    }
+    qint64 add(const QString& contact, const QString& mobile, const QString& remark = QString()) {
+        contacts::TPersonKDD p;
+        p.Contactor = contact;
+        p.Handset = mobile;
+        p.Address = contact + QStringLiteral(" Road 1");
+        p.Remark = remark;
+        return list->addReceiverAndGoods(p);
+    }
+    QString lastMessage() const { return sink.messages.empty() ? QString() : sink.messages.back().text; }
+};
+
+}  // namespace
+
+class TestBatchWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Three rows, three pages, each with its own receiver; the rows are
+    // marked printed and the tabs list them so.
+    void printsOnePagePerRow() {
+        Fixture f;
+        QVERIFY(f.open());
+        auto* start = f.list->findChild<QPushButton*>("btStartPrintAll");
+        QVERIFY(!start->isEnabled());  // an empty list cannot start
+        f.add("Alice", "13800000001");
+        f.add("Bob", "13800000002");
+        f.add("Carol", "13800000003");
+        QVERIFY(start->isEnabled());
+        f.w->setItemText("zdBz", "FRAGILE");
+        // The hidden remark column leaves the slip's own remark on every page.
+        const int remarkColumn = f.list->grid()->model()->headerData(0, Qt::Horizontal).isValid()
+                                     ? [&] {
+                                           for (int c = 0; c < f.list->grid()->model()->columnCount(); ++c)
+                                               if (f.list->grid()->model()->headerData(c, Qt::Horizontal).toString() ==
+                                                   QStringLiteral("备注"))
+                                                   return c;
+                                           return -1;
+                                       }()
+                                     : -1;
+        QVERIFY(remarkColumn > 0);
+        f.list->grid()->setColumnHidden(remarkColumn, true);
+
+        const auto run = f.list->btStartPrintAllClick();
+        QVERIFY(run.started);
+        QCOMPARE(run.printed.size(), 3);
+        const auto pdf = testsupport::readPdfWords(f.pdf);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(int(pdf.pages.size()), 3);
+        const QStringList names = {"Alice", "Bob", "Carol"};
+        for (int page = 0; page < 3; ++page) {
+            const QString text = pdf.pageText(page);
+            for (int other = 0; other < 3; ++other)
+                QCOMPARE(text.contains(names[other]), other == page);
+            QVERIFY2(text.contains("FRAGILE"), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("1380000000%1").arg(page + 1)));
+        }
+        QVERIFY(f.lastMessage().contains(QStringLiteral("共打印 3 张")));
+
+        f.list->findChild<QTabBar*>("tabPrinted")->setCurrentIndex(1);  // 【未打印】
+        QCOMPARE(f.list->listedIds().size(), 0);
+        f.list->findChild<QTabBar*>("tabPrinted")->setCurrentIndex(2);  // 【已打印】
+        QCOMPARE(f.list->listedIds().size(), 3);
+    }
+
+    // A row that cannot be filled (deleted meanwhile) is skipped, not printed
+    // with the previous row's values, and named at the end.
+    void skipsFailingRowAndStops() {
+        Fixture f;
+        QVERIFY(f.open());
+        const qint64 a = f.add("Alice", "13800000001");
+        const qint64 b = f.add("Bob", "13800000002");
+        const qint64 c = f.add("Carol", "13800000003");
+        f.list->onRowPrinted = [&](int done, int) {
+            if (done == 1) f.list->list().deleteRows({b});
+        };
+        auto run = f.list->btStartPrintAllClick();
+        QCOMPARE(run.printed, (QList<qint64>{a, c}));
+        QCOMPARE(run.skipped, (QList<qint64>{b}));
+        auto pdf = testsupport::readPdfWords(f.pdf);
+        QCOMPARE(int(pdf.pages.size()), 2);
+        QVERIFY(pdf.pageText(1).contains("Carol"));
+        QVERIFY(!pdf.pageText(1).contains("Alice"));
+        QVERIFY2(f.lastMessage().contains(QStringLiteral("已跳过(编号)：%1").arg(b)), qPrintable(f.lastMessage()));
+
+        // A stop after the first row leaves a valid one-page document and
+        // marks only that row.
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec("UPDATE ReceiverList SET \"已打印\" = 0"));
+        f.add("Dave", "13800000004");
+        f.list->ALoadGridData();
+        f.list->onRowPrinted = [&](int done, int) {
+            if (done == 1) f.list->stopRun();
+        };
+        run = f.list->btStartPrintAllClick();
+        QVERIFY(run.stopped);
+        QCOMPARE(run.printed, (QList<qint64>{a}));
+        pdf = testsupport::readPdfWords(f.pdf);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QCOMPARE(int(pdf.pages.size()), 1);
+        batch::ListFilter printed;
+        printed.printed = batch::ListFilter::Printed::Printed;
+        QCOMPARE(f.list->list().listIds(printed), (QList<qint64>{a}));
+    }
+
+    void selectTopN() {
+        Fixture f;
+        QVERIFY(f.open());
+        for (int i = 0; i < 3; ++i) f.add(QStringLiteral("R%1").arg(i), "13800000001");
+        QString answer = "5";
+        f.w->context().askValue = [&](QWidget*, const QString&, const QString&, const QString&) { return answer; };
+        f.list->btSelectTopClick();
+        QCOMPARE(f.list->selectedIds().size(), 3);
+        QCOMPARE(f.list->findChild<QLineEdit*>("edtSelectedCount")->text(), QStringLiteral("3"));
+        answer = "x";
+        f.list->btSelectTopClick();
+        QCOMPARE(f.lastMessage(), QStringLiteral("输入错误的数字！"));
+    }
+
+    // The recogniser fills the express slip, or adds to the list and stays open.
+    void recognizerHandsOver() {
+        Fixture f;
+        QVERIFY(f.open());
+        QApplication::clipboard()->setText(
+            QStringLiteral("收货人：周Alice\n手机：13912345678\n地址：广东省深圳市南山区科技园路1号\n邮编：518057"));
+        AddressRecognizerWindow* r = batch::ui::recognizerOf(f.w.get());
+        r->setExpressMode();
+        r->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r));
+        QCOMPARE(r->field("edtName")->currentText(), QStringLiteral("周Alice"));
+        QCOMPARE(r->field("edtHandset")->currentText(), QStringLiteral("13912345678"));
+        QCOMPARE(r->field("edtCity")->currentText(), QStringLiteral("深圳市"));
+        QVERIFY(r->btPasteToSJRClick());
+        QVERIFY(!r->isVisible());
+        QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("周Alice"));
+        QCOMPARE(f.w->itemText("skrHandset"), QStringLiteral("13912345678"));
+
+        // An empty name hands nothing over.
+        r->pasteOnShow = false;
+        r->show();
+        r->field("edtName")->setCurrentText(QString());
+        QVERIFY(!r->btPasteToSJRClick());
+        QCOMPARE(f.lastMessage(), QStringLiteral(":),联系人不能为空，但未能识别出来，请手工调整或输入！"));
+
+        // Batch mode: "2.0 粘贴不关闭" adds a row and leaves the window open.
+        r->setBatchMode(f.list);
+        r->field("edtName")->setCurrentText(QStringLiteral("Erin"));
+        QVERIFY(r->btPasteNoCloseClick());
+        QVERIFY(r->isVisible());
+        QCOMPARE(f.list->listedIds().size(), 1);
+        QCOMPARE(f.list->list().row(f.list->listedIds().first()).value("联系人"), QStringLiteral("Erin"));
+        QVERIFY(!r->findChild<QPushButton*>("btPasteToFJR")->isEnabled());
+
+        // A short clipboard gives the message instead of fields.
+        QApplication::clipboard()->setText(QStringLiteral("abc"));
+        r->btPasteClipboordClick();
+        QCOMPARE(r->memo()->toPlainText(), QStringLiteral("剪切板中没有复制地址内容~"));
+        QCOMPARE(r->field("edtHandset")->currentText(), QString());
+    }
+
+    void expressButtonsOpenTheWindows() {
+        Fixture f;
+        QVERIFY(f.open());
+        auto* batchButton = f.w->findChild<QToolButton*>("btMultiPrintS");
+        auto* pasteButton = f.w->findChild<QToolButton*>("btPaste");
+        QVERIFY(batchButton && batchButton->isEnabled());
+        QVERIFY(pasteButton && pasteButton->isEnabled());
+        f.list->hide();
+        batchButton->click();
+        QVERIFY(f.list->isVisible());
+        QCOMPARE(batch::ui::batchListOf(f.w.get()), f.list);  // kept, not made anew
+    }
+};
+
+QTEST_MAIN(TestBatchWindows)
+#include "tst_batch_windows.moc"
