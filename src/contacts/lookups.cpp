@@ -39,9 +39,9 @@ QStringList Lookups::loadDMListByName(const QString& name, const QString& idList
     return store::queryTexts(db_.db(),
                  QStringLiteral("SELECT DMValue FROM DMTable WHERE DMName = ? AND CheckTypeID IN (") +
                      marks +
-                     QStringLiteral(") AND DMValue IS NOT NULL GROUP BY DMValue "
+                     QStringLiteral(") AND DMValue IS NOT NULL AND DMValue <> ? GROUP BY DMValue "
                                     "ORDER BY MAX(CheckTypeID) DESC, DMValue"),
-                 binds);
+                 binds << kEmptyListPlaceholder);
 }
 
 QStringList Lookups::loadMoneyTypeList() const {

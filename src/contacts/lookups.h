@@ -9,6 +9,10 @@ class Database;
 
 namespace contacts {
 
+// The entry a new dictionary list starts with; it holds the list's name in
+// place and is never offered as a choice.
+inline const QString kEmptyListPlaceholder = QStringLiteral("<空>");
+
 // The value lists bill windows and the address book offer in drop-downs:
 // dictionaries (DMTable), currencies (coins) and province codes (DMTable2).
 // An empty key or a failed query gives an empty result.

@@ -246,6 +246,11 @@ void PrintJob::SendCheckToPrinter(ValueSource& values, const QString& moneyCode)
         const bool asLine = type == QLatin1String("LINE") && rules_.printsLines;
         if (!asText && !asCheck && !asLine) continue;
 
+        const auto it = byName.constFind(key(k.name));
+        const templates::TemplateItem* placed = it == byName.cend() ? nullptr : *it;
+        // A hidden item prints nothing, whatever its control holds; the
+        // receipt's table lines too.
+        if (!placed || !placed->needShow) continue;
         QString value = isReceipt && type == QLatin1String("LINE") ? QStringLiteral("-")
                                                                    : values.getControlValue(k.name);
         QString separator;
@@ -254,9 +259,7 @@ void PrintJob::SendCheckToPrinter(ValueSource& values, const QString& moneyCode)
             value.remove(u'\r');
             separator = QStringLiteral("##");
         }
-        const auto it = byName.constFind(key(k.name));
-        renderer.printCheckItem(target.canvas(), it == byName.cend() ? nullptr : *it, xMove_, yMove_, k.name,
-                                value, separator);
+        renderer.printCheckItem(target.canvas(), placed, xMove_, yMove_, k.name, value, separator);
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace shell {
 
-const QString DictionaryEditor::kPlaceholder = QStringLiteral("<空>");
+const QString DictionaryEditor::kPlaceholder = QStringLiteral("<空>");  // contacts::kEmptyListPlaceholder
 
 namespace {
 
@@ -38,8 +38,14 @@ std::vector<std::pair<int, QString>> DictionaryEditor::templateChoices() const {
 }
 
 QStringList DictionaryEditor::listNames(int typeId) const {
+    // A template's own lists and the shared ones: a list added for one
+    // template must not hide the lists every template uses.
     QStringList names = namesOf(db_.db(), typeId);
-    if (names.isEmpty() && typeId != 0) names = namesOf(db_.db(), 0);
+    if (typeId != 0) {
+        names += namesOf(db_.db(), 0);
+        names.removeDuplicates();
+        names.sort();
+    }
     return names;
 }
 

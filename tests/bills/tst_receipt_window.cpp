@@ -441,6 +441,74 @@ private slots:
         QCOMPARE(edited[1].Group, QStringLiteral("往来单位"));
     }
 
+    // Every control whose value the bill keeps: changing it after a save
+    // makes the next "保存" store the change.
+    void everySavedEditMarksTheBillChanged_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("memo") << "zdRemark" << "备注";
+        QTest::newRow("line text") << "zdSFNR3" << "收费内容3";
+        QTest::newRow("number list") << "zdPJBH" << "票据编号";
+        QTest::newRow("code list") << "zdFPDM" << "票据代码";
+        QTest::newRow("drawer") << "KPRen" << "开票人";
+        QTest::newRow("payee") << "SKRen" << "收款人";
+        QTest::newRow("check item") << "DEFCHECK1" << "其他选项";
+    }
+    void everySavedEditMarksTheBillChanged() {
+        QFETCH(QString, control);
+        QFETCH(QString, column);
+        Fixture f;
+        QVERIFY(f.open());
+        f.w->loadCheckBox(QStringLiteral("文件,物品"));
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("10"));
+        f.w->btSaveCheckClick();
+        QVERIFY(f.w->isSaved);
+        if (auto* c = qobject_cast<QCheckBox*>(f.w->item(control))) c->setChecked(true);
+        else f.w->setItemText(control, QStringLiteral("改过"));
+        QVERIFY(!f.w->isSaved);
+        f.sink.clear();
+        f.w->btSaveCheckClick();
+        QVERIFY(!f.sink.texts().contains(QStringLiteral("没有改动,无需保存~")));
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT \"%1\" FROM DataCheckReceipt").arg(column)) && q.next());
+        QCOMPARE(q.value(0).toString(), control.startsWith(QLatin1String("DEF")) ? QStringLiteral("物品")
+                                                                                  : QStringLiteral("改过"));
+        // Passing through the amount of a saved bill is no edit.
+        QVERIFY(f.w->isSaved);
+        f.w->item(QStringLiteral("zdJE1"))->setFocus();
+        f.w->item(QStringLiteral("zdSFNR2"))->setFocus();
+        QVERIFY(f.w->isSaved);
+    }
+
+    void reopeningShowsExactlyTheSavedTicks() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.w->loadCheckBox(QStringLiteral("文件,物品"));
+        f.w->checkItems()[1]->setChecked(true);
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("10"));
+        f.w->btSaveCheckClick();
+        const int id = f.w->billId;
+        f.w->btNewClick();
+        f.w->checkItems()[0]->setChecked(true);
+        f.w->checkItems()[1]->setChecked(true);
+        f.w->BrowseOldCheck(f.w->currentTemplateName(), QString::number(id));
+        QVERIFY(!f.w->checkItems()[0]->isChecked());
+        QVERIFY(f.w->checkItems()[1]->isChecked());
+        QCOMPARE(f.w->getItemCheckTitle(), QStringLiteral("物品"));
+    }
+
+    void widerFormatAfterOverflowBringsTheTotalBack() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("6000"));
+        f.type(QStringLiteral("zdDJ2"), QStringLiteral("6000"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("0.00"));
+        f.w->optionList(QStringLiteral("cfgJEDXFormat"))->setCurrentText(QStringLiteral("    00000.00 万位发票"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("12000.00"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("壹万贰仟元整"));
+        QCOMPARE(f.w->itemText(QStringLiteral("zdWY6")), QStringLiteral("1"));
+    }
+
     void checkItemsFromTemplateTitles() {
         Fixture f;
         QVERIFY(f.open());

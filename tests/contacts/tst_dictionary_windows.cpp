@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "contacts/lookups.h"
 #include "platform/message_sink.h"
 #include "shell/ui/currency_window.h"
 #include "shell/ui/dictionary_window.h"
@@ -86,6 +87,38 @@ private slots:
         w.btDeleteClick();
         QCOMPARE(sink.last(), QStringLiteral("确认删除字典项目吗？"));
         QCOMPARE(w.listBoxNames()->count(), 1);
+    }
+
+    void newEntryStaysInItsListAndSharedListsStay() {
+        exec(QStringLiteral("INSERT INTO DMTable(DMName, DMValue, CheckTypeID) VALUES('备注','易碎',0),"
+                            "('物品内容','文件',0)"));
+        shell::DictionaryWindow w(*db, &sink);
+        w.loadFor(7);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.listBoxNames()->count(), 3);
+        // A list for this template only: the shared lists stay listed.
+        w.edtNewName()->setEditText(QStringLiteral("国家"));
+        w.btAddNameClick();
+        QStringList names;
+        for (int i = 0; i < w.listBoxNames()->count(); ++i) names << w.listBoxNames()->item(i)->text();
+        QCOMPARE(names, (QStringList{"国家", "备注", "始发站", "物品内容"}));
+        // The placeholder of the new list is never a choice in a bill.
+        contacts::Lookups lookups(*db);
+        QCOMPARE(lookups.loadDMListByName(QStringLiteral("国家"), QStringLiteral("0,7")), QStringList());
+
+        // Typed into 备注, then 物品内容 clicked: the entry belongs to 备注.
+        w.listBoxNames()->setCurrentRow(int(names.indexOf(QStringLiteral("备注"))));
+        w.findChild<QPushButton*>(QStringLiteral("btAdd"))->click();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("勿压"));
+        const int goods = int(names.indexOf(QStringLiteral("物品内容")));
+        QTest::mouseClick(w.listBoxNames()->viewport(), Qt::LeftButton, {},
+                          w.listBoxNames()->visualItemRect(w.listBoxNames()->item(goods)).center());
+        QCOMPARE(w.listBoxNames()->currentRow(), goods);
+        QCOMPARE(values(QStringLiteral("SELECT DMName FROM DMTable WHERE DMValue = '勿压'")), QStringList{"备注"});
     }
 
     void dictionaryDeleteAsksFirst() {

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -301,6 +302,37 @@ private slots:
         QCOMPARE(sink_.last(), QStringLiteral("确定要重开软件吗?"));
         QCOMPARE(sink_.messages.back().caption, QStringLiteral("重启软件"));
         QVERIFY(!w.terminateRequested());
+    }
+
+    void quittingStopsAtABillWindowThatStaysOpen() {
+        MainWindow& w = window();
+        bool refuse = true;
+        struct Bill : QWidget {
+            bool* refuse = nullptr;
+            void closeEvent(QCloseEvent* e) override {
+                if (*refuse) e->ignore();
+                else e->accept();
+            }
+        };
+        w.setBillWindowFactory(QStringLiteral("m_new_Receipts"), [&refuse](MainWindow&) {
+            auto* b = new Bill;
+            b->refuse = &refuse;
+            return b;
+        });
+        QVERIFY(w.openBillWindow(QStringLiteral("m_new_Receipts")));
+        w.show();
+        sink_.answers = {true};
+        w.menuAction(QStringLiteral("ExitSystem"))->trigger();
+        QVERIFY(!w.terminateRequested());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QVERIFY(!w.close());
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        refuse = false;
+        sink_.answers = {true};
+        w.menuAction(QStringLiteral("ExitSystem"))->trigger();
+        QVERIFY(w.terminateRequested());
+        QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
     void toolBarFollowsConfig() {

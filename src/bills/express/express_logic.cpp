@@ -2,6 +2,9 @@
 
 #include "printing/amount_words.h"
 
+#include <QRegularExpression>
+#include <optional>
+
 namespace bills::express {
 
 const BillKindInfo& expressKindInfo() { return BillKindInfo::express(); }
@@ -77,6 +80,94 @@ AmountText formatAmount(const QString& formatText, const QString& typed) {
     r.outcome = AmountText::Outcome::Converted;
     r.text = out;
     return r;
+}
+
+namespace {
+
+int capitalValue(QChar c) {
+    static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+    return int(digits.indexOf(c));
+}
+
+// Capital words as getStandardChineseJEDX writes them, in cents; nullopt
+// for anything else.
+std::optional<QString> figuresOfWords(const QString& original) {
+    QString t = original;
+    bool negative = false;
+    if (t.startsWith(u'负')) {
+        negative = true;
+        t.remove(0, 1);
+    }
+    if (t.endsWith(u'整')) t.chop(1);
+    if (t.isEmpty()) return std::nullopt;
+    qint64 total = 0, wan = 0, section = 0, cents = 0;
+    int digit = 0;
+    bool inFraction = false;
+    for (QChar c : t) {
+        const int v = capitalValue(c);
+        if (v >= 0) {
+            digit = v;
+            continue;
+        }
+        if (inFraction && c != u'角' && c != u'分') return std::nullopt;
+        switch (c.unicode()) {
+            case u'拾': section += digit * 10; break;
+            case u'佰': section += digit * 100; break;
+            case u'仟': section += digit * 1000; break;
+            case u'万': wan += (section + digit) * 10000; section = 0; break;
+            case u'亿': total += (wan + section + digit) * 100000000LL; wan = section = 0; break;
+            case u'元':
+                total += wan + section + digit;
+                wan = section = 0;
+                inFraction = true;
+                break;
+            case u'角': cents += digit * 10; inFraction = true; break;
+            case u'分': cents += digit; inFraction = true; break;
+            default: return std::nullopt;
+        }
+        digit = 0;
+        if (total > 99999999999999LL) return std::nullopt;
+    }
+    total += wan + section + digit;
+    const QString text = (negative ? QStringLiteral("-") : QString()) + QString::number(total) + u'.' +
+                         QString::number(cents).rightJustified(2, u'0');
+    // Only what reads back as the very same words is taken.
+    bool ok = false;
+    if (printing::getStandardChineseJEDX(text, &ok) != original || !ok) return std::nullopt;
+    return text;
+}
+
+std::optional<QString> figuresOfCells(const QString& t, const AmountFormat& f) {
+    if (f.mode != AmountFormat::Mode::Cells) return std::nullopt;
+    const int decimals = f.pattern == QLatin1String("0") ? 0 : f.pattern == QLatin1String("0.0") ? 1 : 2;
+    if (t.size() != f.boxes + decimals) return std::nullopt;
+    QString digits;
+    for (QChar c : t) {
+        const int v = capitalValue(c);
+        if (v < 0) return std::nullopt;
+        digits += QChar(u'0' + v);
+    }
+    QString intPart = digits.left(f.boxes);
+    while (intPart.size() > 1 && intPart.startsWith(u'0')) intPart.remove(0, 1);
+    const QString text = decimals > 0 ? intPart + u'.' + digits.right(decimals) : intPart;
+    // Cells of nothing but 零 came from an amount that rounded away: 0.
+    if (!digits.contains(QRegularExpression(QStringLiteral("[1-9]")))) return QStringLiteral("0");
+    bool ok = false;
+    if (printing::getChineseDigitCells(text, f.boxes, f.pattern, &ok) != t || !ok) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+QString figuresOfAmountText(const QString& shownIn, const QString& formatText) {
+    const QString shown = shownIn.trimmed();
+    if (shown.isEmpty() || printing::isNumberText(shown)) return shownIn;
+    if (shown == QStringLiteral("零")) return QStringLiteral("0");
+    if (const auto w = figuresOfWords(shown)) return *w;
+    if (const auto c = figuresOfCells(shown, parseAmountFormat(formatText))) return *c;
+    for (const QString& f : amountFormats())
+        if (const auto c = figuresOfCells(shown, parseAmountFormat(f))) return *c;
+    return {};
 }
 
 // ---------------------------------------------------------------- fees

@@ -44,6 +44,13 @@ struct AmountText {
 // the digit cells of the format.
 AmountText formatAmount(const QString& formatText, const QString& typed);
 
+// The figures behind an amount the slip showed (and saved): figures as they
+// are, capital words or the digit cells of a format read back. Cells are
+// read with formatText's layout first, then with any format of the list
+// that has as many cells. Empty when the text is no amount (it is then kept
+// as it is). Read back so that a reopened slip converts again as typed.
+QString figuresOfAmountText(const QString& shown, const QString& formatText);
+
 // ---------------------------------------------------------------- fees
 
 // A fee typed with full-width digits, points or thousands separators becomes

@@ -196,6 +196,7 @@ void BillFormFrame::buildFrame() {
         auto* c = new QCheckBox(panelImgBg_);
         c->setObjectName(QStringLiteral("DEFCHECK%1").arg(i));
         c->hide();
+        watchItem(c);
     }
     for (const ItemDecl& decl : itemDecls()) createItem(decl);
 
@@ -259,7 +260,24 @@ QWidget* BillFormFrame::createItem(const ItemDecl& decl) {
     w->setObjectName(decl.name);
     if (!decl.hint.isEmpty()) w->setToolTip(decl.hint);
     w->hide();
+    watchItem(w);
     return w;
+}
+
+// Any change of a control whose value the bill keeps makes the bill unsaved,
+// whoever made it: typing, a list pick, a contact from the address book.
+void BillFormFrame::watchItem(QWidget* w) {
+    if (w->property("watchedItem").toBool()) return;
+    w->setProperty("watchedItem", true);
+    auto changed = [this, w] {
+        const QString name = w->objectName();
+        if (isLoading) return;
+        if (savedItem(name) || name.startsWith(QLatin1String("DEFCHECK"), Qt::CaseInsensitive)) markUnsaved();
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(w)) connect(e, &QLineEdit::textChanged, this, changed);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) connect(c, &QComboBox::editTextChanged, this, changed);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) connect(m, &QPlainTextEdit::textChanged, this, changed);
+    else if (auto* b = qobject_cast<QCheckBox*>(w)) connect(b, &QCheckBox::toggled, this, changed);
 }
 
 // Items of the kind that the member did not declare still get a control, so
@@ -640,6 +658,7 @@ void BillFormFrame::loadCheckBox(const QString& titles) {
         if (!c) {
             c = new QCheckBox(panelImgBg_);
             c->setObjectName(name);
+            watchItem(c);
         }
         c->setText(parts[i]);
         c->setToolTip(parts[i]);
@@ -661,13 +680,9 @@ QString BillFormFrame::getItemCheckTitle() const {
 }
 
 void BillFormFrame::setItemCheckTitle(const QString& titles) {
-    if (titles.isEmpty()) {
-        for (QCheckBox* c : checkItems_) c->setChecked(false);
-        return;
-    }
-    const QStringList wanted = titles.split(u',');
-    for (QCheckBox* c : checkItems_)
-        if (wanted.contains(c->text())) c->setChecked(true);
+    // Exactly the saved ticks: one left from the bill before would print.
+    const QStringList wanted = titles.isEmpty() ? QStringList() : titles.split(u',');
+    for (QCheckBox* c : checkItems_) c->setChecked(wanted.contains(c->text()));
 }
 
 void BillFormFrame::loadDefaultInOrOutInfo() {

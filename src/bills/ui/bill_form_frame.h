@@ -183,6 +183,10 @@ protected:
     // Every option control back to the value it was designed with.
     void resetOptions();
 
+    // Whether the bill keeps the value of this item control: a change of it
+    // marks the bill unsaved. Check items always count.
+    virtual bool savedItem(const QString& /*itemName*/) const { return true; }
+
     // Must be called at the end of the member's constructor.
     void buildFrame();
 
@@ -201,6 +205,7 @@ protected:
 private:
     QToolButton* addButton(const QString& name, const QString& caption, void (BillFormFrame::*fn)());
     QWidget* createItem(const ItemDecl& decl);
+    void watchItem(QWidget* w);
     void ensureKindItems();
     void applyToolbarPosition(bool bottom);
     bool FormCloseQuery();

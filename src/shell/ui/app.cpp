@@ -8,6 +8,7 @@
 
 #include "shell/bootstrap.h"
 #include "shell/cli.h"
+#include "shell/ui/desktop_look.h"
 #include "shell/ui/splash_screen.h"
 #include "shell/ui/main_window.h"
 #include "store/data_folder.h"
@@ -31,6 +32,8 @@ private:
 
 int runApplication(QApplication& app) {
     StartupTrace trace;
+    installChineseLook(app);
+    QApplication::setWindowIcon(programIcon());
     QStringList args = app.arguments().mid(1);
     const QString dir = takeDataDirOption(args);
     QString why;

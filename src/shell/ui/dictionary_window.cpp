@@ -171,6 +171,7 @@ void DictionaryWindow::loadNames() {
 
 void DictionaryWindow::loadEntries() {
     const QString name = currentName();
+    shownName_ = name;
     lbEntries_->setText(QStringLiteral("3、[") + name +
                         QStringLiteral("]已有字典内容：(\"单据号=0\"表示公用内容)"));
     filling_ = true;
@@ -192,7 +193,9 @@ void DictionaryWindow::loadEntries() {
 }
 
 bool DictionaryWindow::savePending() {
-    const QString name = currentName();
+    // The list the grid shows: when another list is clicked, the list box
+    // has already moved on before the typed entries are saved.
+    const QString name = shownName_;
     std::vector<DictionaryEditor::Entry> changed;
     for (int r = 0; r < grid_->rowCount(); ++r) {
         const QTableWidgetItem* v = grid_->item(r, 0);

@@ -58,6 +58,7 @@ private:
     platform::MessageSink* sink_;
     DictionaryEditor editor_;
     int typeId_ = 0;
+    QString shownName_;
     bool filling_ = false;
     QComboBox* coCheckType_;
     QListWidget* listBoxNames_;

@@ -535,7 +535,7 @@ void MainWindow::ExitSystemClick() {
 
 void MainWindow::mRestartMeClick() {
     if (!alert(QStringLiteral("确定要重开软件吗?"), QStringLiteral("重启软件"), true)) return;
-    mdi_->closeAllSubWindows();
+    if (!closeBillWindows()) return;
     QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     quitApplication();
 }
@@ -620,16 +620,28 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::quitApplication() {
+    // A bill window that refuses to close (its save failed, the clerk went
+    // back to it) keeps the program running.
+    if (!close()) return;
     terminateRequested_ = true;
-    close();
     QCoreApplication::quit();
+}
+
+bool MainWindow::closeBillWindows() {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (!sub->close()) return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- events
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Bill windows ask about unsaved work themselves; closing goes on.
-    mdi_->closeAllSubWindows();
+    // Bill windows ask about unsaved work themselves; one that stays open
+    // stops the closing.
+    if (!closeBillWindows()) {
+        event->ignore();
+        return;
+    }
     settings_->userIni().flush();
     clock_->stop();
     event->accept();

@@ -149,6 +149,8 @@ private:
     void lockScreen();
     void showAbout();
     void quitApplication();
+    // Asks each bill window to close; false when one stays open.
+    bool closeBillWindows();
 
     store::Database db_;
     std::unique_ptr<store::Settings> settings_;

@@ -60,6 +60,32 @@ class TestExpressLogic : public QObject {
         }
     }
 
+    // What a slip showed reads back to figures that show the same again,
+    // in every format; other texts are no amount.
+    void shownAmountsReadBack() {
+        const QStringList amounts = {"0",      "0.05",   "0.5",      "7",           "10",
+                                     "100.01", "1204",   "10000",    "100010.5",    "200006094.5",
+                                     "30.07",  "9999.9", "12345678.9", "123456789012.34"};
+        for (const QString& format : amountFormats()) {
+            for (const QString& a : amounts) {
+                const AmountText shown = formatAmount(format, a);
+                if (shown.text == QStringLiteral("超出位数限制")) continue;
+                const QString figures = figuresOfAmountText(shown.text, format);
+                QVERIFY2(!figures.isEmpty(), qPrintable(format + " " + a + " " + shown.text));
+                // An amount that rounded to nothing in its cells reads back as 0.
+                if (shown.text.count(u'零') == shown.text.size() && shown.text.size() > 1)
+                    QCOMPARE(figures, QStringLiteral("0"));
+                else
+                    QCOMPARE(formatAmount(format, figures).text, shown.text);
+            }
+        }
+        // A slip saved under another cell format still reads back.
+        QCOMPARE(figuresOfAmountText(QStringLiteral("零零壹贰零肆零零"), kWordsFormat), QStringLiteral("1204.00"));
+        for (const QString& other : {QStringLiteral("到付"), QStringLiteral("壹佰"), QStringLiteral("元整"),
+                                     QStringLiteral("壹拾元整零")})
+            QCOMPARE(figuresOfAmountText(other, kWordsFormat), QString());
+    }
+
     void feesAreCleanedOnlyWhenTheyAreNumbers_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");

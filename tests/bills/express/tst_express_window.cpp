@@ -506,6 +506,69 @@ class TestExpressWindow : public QObject {
         QCOMPARE(f.rows(), 2);
     }
 
+    void editsOfASavedSlipAreSaved_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("account") << "zdUserCode" << "快递帐号";
+        QTest::newRow("time") << "zdTime" << "寄件时间";
+        QTest::newRow("amount") << "zdJEDX1" << "金额大写1";
+        QTest::newRow("custom") << "zdDef2" << "自定义2";
+    }
+    void editsOfASavedSlipAreSaved() {
+        QFETCH(QString, control);
+        QFETCH(QString, column);
+        Fixture f;
+        QVERIFY(f.open());
+        f.set(QStringLiteral("zdSKR"), QStringLiteral("Receiver Co"));
+        f.type(QStringLiteral("zdJEDX1"), QStringLiteral("12"));
+        f.w->btSaveCheckClick();
+        QVERIFY(f.w->isSaved);
+        // Passing through the amount field swaps figures and format: no edit.
+        f.w->item(QStringLiteral("zdJEDX1"))->setFocus();
+        f.w->cbFirstTypeName()->setFocus();
+        QVERIFY(f.w->isSaved);
+        if (qobject_cast<QLineEdit*>(f.w->item(control))) f.type(control, QStringLiteral("35"));
+        else f.set(control, QStringLiteral("35"));
+        QVERIFY(!f.w->isSaved);
+        f.w->btSaveCheckClick();
+        const QString want = control == QLatin1String("zdJEDX1") ? f.text(control) : QStringLiteral("35");
+        QCOMPARE(f.row(f.w->billId).value(column).toString(), want);
+    }
+
+    void reopenedAmountConvertsLikeATypedOne_data() {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("cells") << "00000.00  限万位到分";
+        QTest::newRow("cells without decimals") << "000000    限十万位无小数";
+        QTest::newRow("words") << "打印中国传统大写金额";
+        QTest::newRow("figures") << "打印小写金额";
+    }
+    void reopenedAmountConvertsLikeATypedOne() {
+        QFETCH(QString, format);
+        Fixture f;
+        QVERIFY(f.open());
+        QComboBox* formats = f.w->optionList(QStringLiteral("cfgJEDXFormat"));
+        formats->setCurrentText(format);
+        f.set(QStringLiteral("zdSKR"), QStringLiteral("Receiver Co"));
+        f.type(QStringLiteral("zdJEDX1"), QStringLiteral("1204"));
+        const QString shown = f.text(QStringLiteral("zdJEDX1"));
+        f.w->btSaveCheckClick();
+        const int id = f.w->billId;
+        f.w->btNewClick();
+        f.w->BrowseOldCheck(kStandard, QString::number(id));
+        QCOMPARE(f.text(QStringLiteral("zdJEDX1")), shown);
+        f.sink.clear();
+        // Tabbing through: the figures on entry, the same format on leaving, no complaint.
+        auto* amount = qobject_cast<QLineEdit*>(f.w->item(QStringLiteral("zdJEDX1")));
+        amount->setFocus();
+        QVERIFY2(amount->text().startsWith(QStringLiteral("1204")), qPrintable(amount->text()));
+        f.w->cbFirstTypeName()->setFocus();
+        QCOMPARE(amount->text(), shown);
+        QVERIFY(f.sink.messages.empty());
+        // Another format still converts.
+        formats->setCurrentText(bills::express::kWordsFormat);
+        QCOMPARE(amount->text(), QStringLiteral("壹仟贰佰零肆元整"));
+    }
+
     void placeholderAndCloseQuestion() {
         Fixture f;
         QVERIFY(f.open());

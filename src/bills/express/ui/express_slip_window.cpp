@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSet>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
@@ -489,8 +490,11 @@ void ExpressSlipWindow::zdJEDX1Exit() {
 void ExpressSlipWindow::zdJEDX1Enter() {
     auto* e = qobject_cast<QLineEdit*>(item(QStringLiteral("zdJEDX1")));
     if (!e) return;
-    if (!jedxTyped_.isEmpty() && e->text() == jedxShown_ && e->text() != jedxTyped_)
+    if (!jedxTyped_.isEmpty() && e->text() == jedxShown_ && e->text() != jedxTyped_) {
+        jedxConverting_ = true;
         e->setText(jedxTyped_);
+        jedxConverting_ = false;
+    }
     // After the click that brought the focus has placed the cursor.
     QTimer::singleShot(0, e, [e] { e->selectAll(); });
     e->selectAll();
@@ -738,6 +742,18 @@ void ExpressSlipWindow::clearBillValues() {
         setItemText(QLatin1String(nm), QString());
 }
 
+bool ExpressSlipWindow::savedItem(const QString& itemName) const {
+    static const QSet<QString> saved = [] {
+        QSet<QString> s;
+        for (const ColumnOf& c : savedColumns()) s.insert(c.control.toLower());
+        return s;
+    }();
+    // The amount field swaps between the typed figures and their format on
+    // entry and exit: only an edit of it counts.
+    if (itemName.compare(QLatin1String("zdJEDX1"), Qt::CaseInsensitive) == 0) return !jedxConverting_;
+    return saved.contains(itemName.toLower());
+}
+
 bool ExpressSlipWindow::keyItemFilled() const {
     return !itemText(QStringLiteral("zdSKR")).trimmed().isEmpty() &&
            !itemText(QStringLiteral("zdSKRLXR")).trimmed().isEmpty();
@@ -760,7 +776,12 @@ void ExpressSlipWindow::readColumns(const BillRow& row) {
     for (const ColumnOf& c : savedColumns())
         if (row.contains(c.column)) setItemText(c.control, row.value(c.column));
     if (row.contains(QStringLiteral("金额大写1"))) {
-        setItemText(QStringLiteral("zdJEDX1"), row.value(QStringLiteral("金额大写1")));
+        // The slip kept the amount as shown; the figures behind it come back,
+        // so leaving the field or another format converts them as typed.
+        const QString stored = row.value(QStringLiteral("金额大写1"));
+        const QString figures =
+            figuresOfAmountText(stored, optionList(QStringLiteral("cfgJEDXFormat"))->currentText());
+        setItemText(QStringLiteral("zdJEDX1"), figures.isEmpty() ? stored : figures);
         jedxShown_.clear();
         zdJEDX1Exit();
     }

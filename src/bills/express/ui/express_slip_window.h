@@ -64,6 +64,7 @@ class ExpressSlipWindow : public bills::ui::BillFormFrame {
     void writeColumns(BillRow& row) override;
     void readColumns(const BillRow& row) override;
     bool keyItemFilled() const override;
+    bool savedItem(const QString& itemName) const override;
     void afterOptionsLoaded() override;
     void afterTemplateLoaded() override;
     QString savedDateColumn() const override { return QStringLiteral("寄件日期"); }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QHeaderView>
@@ -273,6 +274,7 @@ void ReceiptWindow::wireItems() {
     connect(optionList(QStringLiteral("cfgMoneyType")), &QComboBox::currentTextChanged, this,
             [this](const QString& name) {
                 setMoneyName(name);
+                markUnsaved();  // the bill keeps its currency
                 rerunAmounts(true);
             });
     for (const char* nm : {"cfgJEDXFormat"})
@@ -443,11 +445,17 @@ void ReceiptWindow::setJEXX(const QString& totalText) {
 }
 
 void ReceiptWindow::rerunAmounts(bool lines) {
-    if (lines)
-        for (int i = 1; i <= 5; ++i)
-            if (!itemText(QStringLiteral("zdJEXX") + n(i)).trimmed().isEmpty()) lineAmountStep(i);
+    bool fromLines = false;
+    for (int i = 1; i <= 5; ++i) {
+        if (itemText(QStringLiteral("zdJEXX") + n(i)).trimmed().isEmpty()) continue;
+        if (lines) lineAmountStep(i);
+        if (itemVisible(QStringLiteral("zdJE") + n(i)) || itemVisible(QStringLiteral("zdY") + n(i))) fromLines = true;
+    }
     lastTotalValid_ = false;
-    setJEXX(itemText(QStringLiteral("zdHJJEXX")));
+    // The total of the lines again, not the total shown: after an overflow
+    // that is 0 and a wider format must bring the sum back.
+    // (The line steps have just summed them.)
+    setJEXX(fromLines && !lines ? receipts::plainDecimalText(SumAllJE()) : itemText(QStringLiteral("zdHJJEXX")));
 }
 
 void ReceiptWindow::beginLineAmountEntry(int line) {
@@ -777,6 +785,22 @@ bool ReceiptWindow::savePreconditions() {
         return false;
     }
     return true;
+}
+
+bool ReceiptWindow::savedItem(const QString& itemName) const {
+    // The controls writeColumns stores; amounts, boxes and dates derive from them.
+    static const QSet<QString> saved = [] {
+        QSet<QString> s;
+        for (const char* nm : {"zdPJBH", "zdRemark", "zdFPDM", "zdInComp", "zdGKMC", "zdGKAddr", "zdGKShuiHao",
+                               "zdGKPhone", "KPRen", "SKRen", "zdHJJEXX"})
+            s.insert(QString::fromLatin1(nm).toLower());
+        for (int i = 1; i <= 5; ++i)
+            for (const char* f : {"zdSFNR", "zdHuoHao", "zdGuiGe", "zdDW", "zdSL", "zdDJ", "zdJEXX"})
+                s.insert((QLatin1String(f) + n(i)).toLower());
+        for (int i = 1; i <= 10; ++i) s.insert(QStringLiteral("zddef") + n(i));
+        return s;
+    }();
+    return saved.contains(itemName.toLower());
 }
 
 bool ReceiptWindow::keyItemFilled() const {

@@ -71,6 +71,7 @@ protected:
     void writeColumns(BillRow& row) override;
     void readColumns(const BillRow& row) override;
     bool keyItemFilled() const override;
+    bool savedItem(const QString& itemName) const override;
     void afterTemplateLoaded() override;
     void afterOptionsLoaded() override;
     void afterNew() override;
