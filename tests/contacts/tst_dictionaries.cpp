@@ -107,7 +107,8 @@ private slots:
         QVERIFY(e.addList(5, QStringLiteral("始发站'")));
         QVERIFY(!e.addList(5, QStringLiteral("始发站'")));
         QCOMPARE(sink.last(), QStringLiteral("字典项目【始发站'】已经存在"));
-        QCOMPARE(e.listNames(5), QStringList{"始发站'"});  // for this template only
+        // A list of the template's own joins the common ones, never hides them.
+        QCOMPARE(e.listNames(5), (QStringList{"始发站'", "计量单位"}));
         QCOMPARE(e.listNames(0), QStringList{"计量单位"});
         QCOMPARE(e.entries(5, QStringLiteral("始发站'"), true).front().value, QStringLiteral("<空>"));
 
