@@ -25,7 +25,8 @@ test: build
 bench: setup
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILLPRINT_BENCH=ON -DBILLPRINT_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	@for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	@bash -o pipefail -c 'for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done | tee $(BUILD)-bench/bench.log'
+	@echo "== ratios (min / median / max of alternating pairs)"; grep '^ratio' $(BUILD)-bench/bench.log || true
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

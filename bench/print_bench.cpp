@@ -1,12 +1,20 @@
 // 1000 express slips of 40 filled items each printed into one PDF document
 // through the print job, against a bare loop that draws the very same
 // strings at the very same places with a QPainter on the same kind of PDF
-// writer. Prints the ratio of the means (target <= 1.5), pages per second
-// and the peak memory of the process (target < 300 MB).
-#include <benchmark/benchmark.h>
-
-#include "ratio_reporter.h"
+// writer. The two run alternately, each in a fresh process of its own (this
+// program started again with --child), so neither pays or profits from the
+// heap the other left. Prints min/median/max of the ratio (target <= 1.5),
+// pages per second and the peak memory of the job's process (< 300 MB).
+#include <malloc.h>
 #include <sys/resource.h>
+
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <vector>
+
+#include "process_pairs.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -40,7 +48,6 @@ struct Setup {
     std::vector<RecordingTarget::Page> pages;  // what the job draws, for the bare loop
 };
 Setup* g = nullptr;
-double g_jobPeak = 0;
 
 QString valueOf(int slip, int item, const QString& type) {
     if (type == QLatin1String("CHECKBOX")) return QStringLiteral("√");
@@ -78,39 +85,34 @@ double peakMegabytes() {
     return u.ru_maxrss / 1024.0;
 }
 
-void BM_PrintJob(benchmark::State& state) {
-    for (auto _ : state) {
-        printing::PdfTarget target(g->dir.filePath(QStringLiteral("job.pdf")));
-        target.setTemplatePaper(2300, 1270);
-        QElapsedTimer t;
-        t.start();
-        if (!printSlips(target)) {
-            state.SkipWithError("the print job failed");
-            break;
+// One timed run in this process: the job, or the bare loop over the pages
+// recorded in pagesFile. Prints "ms <time> peak <MB>".
+int child(const QString& mode, const QString& pagesFile) {
+    if (mode == QLatin1String("bare")) {
+        QFile f(pagesFile);
+        if (!f.open(QIODevice::ReadOnly)) return 1;
+        QDataStream in(&f);
+        quint32 pages = 0;
+        in >> pages;
+        g->pages.resize(pages);
+        for (auto& page : g->pages) {
+            quint32 n = 0;
+            in >> n;
+            page.texts.resize(n);
+            for (auto& t : page.texts) in >> t.baseline >> t.text >> t.font >> t.color;
         }
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        if (in.status() != QDataStream::Ok) return 1;
     }
-    state.counters["pages_per_s"] = benchmark::Counter(double(kSlips) * state.iterations(), benchmark::Counter::kIsRate);
-    g_jobPeak = peakMegabytes();
-    state.counters["peak_MB"] = g_jobPeak;
-}
-
-bool recordJob();
-
-void BM_BareLoop(benchmark::State& state) {
-    if (g->pages.empty() && !recordJob()) {
-        state.SkipWithError("recording the job failed");
-        return;
-    }
-    for (auto _ : state) {
-        printing::PdfTarget target(g->dir.filePath(QStringLiteral("bare.pdf")));
-        target.setTemplatePaper(2300, 1270);
-        QElapsedTimer t;
-        t.start();
-        if (!target.beginDocument()) {
-            state.SkipWithError("cannot start the PDF");
-            break;
-        }
+    // Both sides start timing on a trimmed heap.
+    malloc_trim(0);
+    printing::PdfTarget target(g->dir.filePath(QStringLiteral("out.pdf")));
+    target.setTemplatePaper(2300, 1270);
+    QElapsedTimer t;
+    t.start();
+    if (mode == QLatin1String("job")) {
+        if (!printSlips(target)) return 1;
+    } else {
+        if (!target.beginDocument()) return 1;
         QPainter* p = target.painter();
         for (size_t page = 0; page < g->pages.size(); ++page) {
             if (page > 0) target.newPage();
@@ -120,19 +122,16 @@ void BM_BareLoop(benchmark::State& state) {
                 p->drawText(text.baseline, text.text);
             }
         }
-        target.endDocument();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+        if (!target.endDocument()) return 1;
     }
-    state.counters["pages_per_s"] = benchmark::Counter(double(kSlips) * state.iterations(), benchmark::Counter::kIsRate);
+    std::printf("ms %.3f peak %.1f\n", t.nsecsElapsed() / 1e6, peakMegabytes());
+    return 0;
 }
 
-BENCHMARK(BM_PrintJob)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-bool prepare(Setup& s) {
+bool prepare(Setup& s, bool create) {
     QString why;
-    if (!shell::prepareDataFolder(s.dir.filePath(QStringLiteral("data")) + u'/', &why) ||
-        !s.db.open(s.dir.filePath(QStringLiteral("data/Data/EPData.ini")), &why)) {
+    if (create && (!shell::prepareDataFolder(s.dir.filePath(QStringLiteral("data")) + u'/', &why) ||
+                   !s.db.open(s.dir.filePath(QStringLiteral("data/Data/EPData.ini")), &why))) {
         std::fprintf(stderr, "bench_print: %s\n", qPrintable(why));
         return false;
     }
@@ -156,13 +155,19 @@ bool prepare(Setup& s) {
     return true;
 }
 
-// What the job draws, recorded once (after the job's own run, so that its
-// peak memory is its own), is what the bare loop draws.
-bool recordJob() {
+// What the job draws, recorded once, is what the bare loop draws.
+bool recordJob(const QString& pagesFile) {
     RecordingTarget recorder({QStringLiteral("PDF")}, 600);
     if (!printSlips(recorder)) return false;
-    g->pages = recorder.pages;
-    return true;
+    QFile f(pagesFile);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QDataStream out(&f);
+    out << quint32(recorder.pages.size());
+    for (const auto& page : recorder.pages) {
+        out << quint32(page.texts.size());
+        for (const auto& t : page.texts) out << t.baseline << t.text << t.font << t.color;
+    }
+    return out.status() == QDataStream::Ok;
 }
 
 }  // namespace
@@ -172,16 +177,38 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Setup setup;
     g = &setup;
-    if (!prepare(setup)) return 1;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double bare = reporter.of("BM_BareLoop");
-    const double job = reporter.of("BM_PrintJob");
-    if (bare > 0 && job > 0)
-        std::printf("%d express slips of %d items into one PDF: print job %.0f ms (%.0f pages/s), bare QPainter loop "
-                    "%.0f ms, ratio %.2f (target <= 1.5); peak memory %.0f MB (target < 300)\n",
-                    kSlips, kItems, job, kSlips / (job / 1000.0), bare, job / bare, g_jobPeak);
-    return 0;
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("--child")) {
+        // The data folder and pages the parent made: open, do not create.
+        QString why;
+        if (!setup.db.open(args[3] + QStringLiteral("/Data/EPData.ini"), &why)) return 1;
+        if (!prepare(setup, false)) return 1;
+        return child(args[2], args[4]);
+    }
+    const int pairs = args.size() > 1 ? std::max(1, args[1].toInt()) : 6;
+    if (!prepare(setup, true)) return 1;
+    const QString data = setup.dir.filePath(QStringLiteral("data"));
+    const QString pagesFile = setup.dir.filePath(QStringLiteral("pages.bin"));
+    if (!recordJob(pagesFile)) {
+        std::fprintf(stderr, "bench_print: recording the job failed\n");
+        return 1;
+    }
+    double peak = 0;
+    auto run = [&](const char* mode) {
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QString::fromLatin1(mode), data, pagesFile});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1.0;
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        if (f.size() != 4 || f[0] != "ms") return -1.0;
+        if (qstrcmp(mode, "job") == 0) peak = std::max(peak, f[3].toDouble());
+        return f[1].toDouble() / 1000.0;
+    };
+    const auto r = benchpairs::pairs(pairs, [&] { return run("job"); }, [&] { return run("bare"); });
+    benchpairs::report("print (job / bare QPainter loop, interleaved processes)", r, "job", "bare", 1.5);
+    if (r.ok)
+        std::printf("%d express slips of %d items into one PDF: job %.0f pages/s, peak memory of the job's process "
+                    "%.0f MB (target < 300)\n",
+                    kSlips, kItems, kSlips / (r.aMs.median / 1000.0), peak);
+    return r.ok ? 0 : 1;
 }
