@@ -34,7 +34,9 @@ int runCommand(QCoreApplication& app) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Called by the billprint executable (src/shell/launcher/main.cpp) for the
+// windows and every command it does not run itself.
+extern "C" __attribute__((visibility("default"))) int billprint_main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     if (const auto needs = shell::commandAppFor(args)) {

@@ -1,0 +1,64 @@
+// The billprint executable. Shop scripts call `billprint words` in loops, so
+// that command runs here, on Qt Core alone; everything else (the windows and
+// every other command) is in libbillprint_app, loaded only when needed:
+// loading the GUI, SQL and spreadsheet libraries costs more than the whole
+// of `words`.
+#include <QCoreApplication>
+#include <QTextStream>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+
+#include "shell/cli_words.h"
+
+namespace {
+
+std::string exeDir() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, size_t(n));
+    const size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+// Beside the executable (build tree, portable install), else where the
+// install put it.
+void* loadApp(std::string* tried) {
+    for (const std::string& dir : {exeDir(), std::string(BILLPRINT_APP_LIBDIR)}) {
+        const std::string file = dir + "/libbillprint_app.so";
+        if (::access(file.c_str(), R_OK) != 0) continue;
+        if (void* h = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL)) return h;
+        *tried += std::string(::dlerror()) + "; ";
+    }
+    return nullptr;
+}
+
+int runWords(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int code = shell::cmdWords(app.arguments().mid(2), out, err);
+    out.flush();
+    err.flush();
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "words") == 0) return runWords(argc, argv);
+    std::string tried;
+    void* app = loadApp(&tried);
+    using Main = int (*)(int, char**);
+    Main appMain = app ? reinterpret_cast<Main>(::dlsym(app, "billprint_main")) : nullptr;
+    if (!appMain) {
+        std::fprintf(stderr, "billprint: cannot load libbillprint_app.so (%s%s)\n", tried.c_str(),
+                     app ? "no billprint_main" : "not found beside the program or in " BILLPRINT_APP_LIBDIR);
+        return 1;
+    }
+    return appMain(argc, argv);
+}
