@@ -5,6 +5,7 @@
 #include <map>
 
 #include "shell/bootstrap.h"
+#include "shell/cli_backup.h"
 #include "shell/cli_export.h"
 #include "shell/cli_print.h"
 #include "shell/cli_words.h"
@@ -52,6 +53,8 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("upgrade"),       {Headless, cmdUpgrade}},
         {QStringLiteral("print"),         {Renders, cmdPrint}},
         {QStringLiteral("users"),         {Headless, cmdUsers}},
+        {QStringLiteral("backup"),        {Headless, cmdBackup}},
+        {QStringLiteral("restore"),       {Headless, cmdRestore}},
     };
     return table;
 }
@@ -119,6 +122,8 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "       billprint export TABLE OUT.xlsx [--data-dir DIR]   a list table as a spreadsheet\n"
                "       billprint users list | add NAME --role ROLE | passwd NAME [--data-dir DIR]\n"
                "                                             manage the users of the login\n"
+               "       billprint backup [--to FILE] [--data-dir DIR]      copy the database (default Data/backup/)\n"
+               "       billprint restore FILE [--data-dir DIR]            put a backup in place of the database\n"
                "       billprint --version\n";
         return 0;
     }

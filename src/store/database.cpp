@@ -23,7 +23,9 @@ bool configure(QSqlDatabase db, QString* error) {
     QSqlQuery q(db);
     // WAL lets a window read while another writes; the busy time-out rides
     // over a short lock held by the other connection of this process.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+    // FULL syncs the log at every commit: a bill reported saved survives a
+    // power cut (NORMAL may lose the last commits).
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                             "PRAGMA foreign_keys=OFF", "PRAGMA busy_timeout=5000"}) {
         if (!q.exec(QString::fromLatin1(sql))) {
             if (error) *error = q.lastError().text();

@@ -116,6 +116,7 @@ private slots:
         row("MenuSsSet", "省市代码设置(&O)", -1);
         row("N23", "用户管理", -1);
         row("mSwitchUser", "操作员切换", -1);
+        row("mBackupDB", "备份数据库", -1);
         row("mItem_config", "系统选项(&Y)", 1);
         row("mPopPrint", "打印前弹出打印机配置窗口", 1);
         row("mNeedLogin", "进入系统需要密码验证", 1);

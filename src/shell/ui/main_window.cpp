@@ -201,6 +201,7 @@ void MainWindow::buildMenu() {
     addCommand(system, "MenuSsSet", QStringLiteral("省市代码设置(&O)"));
     addCommand(system, "N23", QStringLiteral("用户管理"));
     addCommand(system, "mSwitchUser", QStringLiteral("操作员切换"));
+    addCommand(system, "mBackupDB", QStringLiteral("备份数据库"));
     system->addSeparator();
     QMenu* config = addSubMenu(system, "mItem_config", QStringLiteral("系统选项(&Y)"));
     const std::pair<const char*, QString> toggles[] = {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "shell/ui/backup_wiring.h"
 #include "shell/ui/bill_wiring.h"
 #include "shell/ui/contacts_wiring.h"
 #include "shell/ui/currency_window.h"
@@ -23,6 +24,8 @@ void MainWindow::wireWindows() {
     wireContactWindows(*this);
     // Users, login and the operator switch (user_wiring.cpp).
     wireUserWindows(*this);
+    // The daily copy of the database and "备份数据库" (backup_wiring.cpp).
+    wireBackups(*this);
 
     // Dictionaries, currencies, province codes: created on first use, kept.
     auto dm = std::make_shared<QPointer<DictionaryWindow>>();

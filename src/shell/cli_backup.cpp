@@ -1,0 +1,69 @@
+#include "shell/cli_backup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "shell/bootstrap.h"
+#include "shell/cli.h"
+#include "store/backup.h"
+#include "store/data_folder.h"
+#include "store/database.h"
+
+namespace shell {
+
+int cmdBackup(QStringList args, QTextStream& out, QTextStream& err) {
+    const QString dir = takeDataDirOption(args);
+    QString target;
+    if (args.size() == 2 && args[0] == QLatin1String("--to")) {
+        target = QFileInfo(args[1]).absoluteFilePath();
+    } else if (!args.isEmpty()) {
+        err << "usage: billprint backup [--to FILE] [--data-dir DIR]\n";
+        return 2;
+    }
+    QString why;
+    if (!prepareDataFolder(store::DataFolder::resolve(dir), &why)) {
+        err << "billprint backup: " << why << "\n";
+        return 1;
+    }
+    if (target.isEmpty())
+        target = store::DataFolder::runPath() + QStringLiteral("Data/backup/EPData-%1.ini")
+                                                     .arg(QDateTime::currentDateTime().toString(
+                                                         QStringLiteral("yyyyMMdd-HHmmss")));
+    store::Database db;
+    if (!db.open(store::DataFolder::mainDatabase(), &why) || !store::backupDatabase(db, target, &why)) {
+        err << "billprint backup: " << why << "\n";
+        return 1;
+    }
+    out << "backup written: " << target << "\n";
+    return 0;
+}
+
+int cmdRestore(QStringList args, QTextStream& out, QTextStream& err) {
+    const QString dir = takeDataDirOption(args);
+    if (args.size() != 1) {
+        err << "usage: billprint restore FILE [--data-dir DIR]\n";
+        return 2;
+    }
+    const QString file = QFileInfo(args[0]).absoluteFilePath();
+    const QString runPath = store::DataFolder::resolve(dir);
+    QString why;
+    if (!store::isBillprintDatabase(file, &why)) {
+        err << "billprint restore: " << why << "\n";
+        return 1;
+    }
+    if (!QDir().mkpath(runPath + QStringLiteral("Data"))) {
+        err << "billprint restore: cannot create " << runPath << "Data\n";
+        return 1;
+    }
+    QString kept;
+    if (!store::restoreDatabase(runPath, file, &kept, &why)) {
+        err << "billprint restore: " << why << "\n";
+        return 1;
+    }
+    if (!kept.isEmpty()) out << "previous database kept: " << kept << "\n";
+    out << "database restored from: " << file << "\n";
+    return 0;
+}
+
+}  // namespace shell
