@@ -575,10 +575,13 @@ void BillFormFrame::initFormType() {
         zone->raise();
     };
     if (ctx_.fetchOnePerson) {
-        placeZone(shpHKR_, item(QStringLiteral("zdInComp")) ? item(QStringLiteral("zdInComp"))
-                                                             : item(QStringLiteral("zdHKR")));
-        placeZone(shpSKR_, item(QStringLiteral("zdGKMC")) ? item(QStringLiteral("zdGKMC"))
-                                                           : item(QStringLiteral("zdSKR")));
+        const QString own = pickZoneAnchor(true), other = pickZoneAnchor(false);
+        placeZone(shpHKR_, !own.isEmpty()                   ? item(own)
+                           : item(QStringLiteral("zdInComp")) ? item(QStringLiteral("zdInComp"))
+                                                              : item(QStringLiteral("zdHKR")));
+        placeZone(shpSKR_, !other.isEmpty()                ? item(other)
+                           : item(QStringLiteral("zdGKMC")) ? item(QStringLiteral("zdGKMC"))
+                                                            : item(QStringLiteral("zdSKR")));
     }
     afterOptionsLoaded();
     loadedTypeId = currentTypeId;

@@ -164,6 +164,8 @@ protected:
     virtual QString counterPartyName() const { return QString(); }
     virtual QString counterPartyTitle() const { return QStringLiteral("选取客户名称"); }
     virtual QString ownSideTitle() const { return QStringLiteral("选取开票单位信息"); }
+    // The item whose corner carries a party's pick zone; empty: the frame's choice.
+    virtual QString pickZoneAnchor(bool /*ownSide*/) const { return QString(); }
     // Before the address book opens from a pick zone.
     virtual void beforePartyPick(bool /*ownSide*/) {}
     // What "存收款人" hands to the contact editor besides the name and unit type.

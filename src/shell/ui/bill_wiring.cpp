@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "batch/ui/batch_wiring.h"
+#include "bills/export_invoice/ui/export_invoice_window.h"
 #include "bills/express/ui/express_slip_window.h"
 #include "bills/history/ui/bill_history_window.h"
 #include "bills/receipts/ui/receipt_window.h"
@@ -111,6 +112,14 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
             return nullptr;
         }
         batch::ui::wireExpressWindow(w);
+        return w;
+    });
+    main.setBillWindowFactory(QStringLiteral("m_new_CKSP"), [env](MainWindow& m) -> QWidget* {
+        auto* w = new bills::export_invoice::ui::ExportInvoiceWindow(env->context(), &m);
+        if (!w->FormCreate()) {
+            delete w;
+            return nullptr;
+        }
         return w;
     });
     return env;
