@@ -5,6 +5,7 @@
 #include "design/design_fixture.h"
 #include "design/print_layout_editor.h"
 #include "design/screen_layout_editor.h"
+#include "design/snapping.h"
 
 using design::PrintLayoutEditor;
 using design::ScreenLayoutEditor;
@@ -211,6 +212,16 @@ private slots:
         QCOMPARE(gone.count(), 1);
         QCOMPARE(f->dump("CKControl"), before);
         QCOMPARE(f->sink.texts().count("该模板已被删除，设计窗口将关闭，未保存任何修改。"), 1);
+    }
+
+    void snapping() {
+        const std::vector<QRect> others{QRect(100, 100, 50, 20), QRect(300, 40, 10, 10)};
+        // Left edge 3 off another's left edge, top 2 off its bottom.
+        QCOMPARE(design::snapOffset(QRect(97, 122, 30, 10), others, 5), QPoint(3, -2));
+        // Right edge onto a left edge; nothing near vertically.
+        QCOMPARE(design::snapOffset(QRect(255, 400, 40, 10), others, 8), QPoint(5, 0));
+        QCOMPARE(design::snapOffset(QRect(0, 0, 10, 10), others, 5), QPoint(0, 0));
+        QCOMPARE(design::snapOffset(QRect(97, 122, 30, 10), {}, 5), QPoint(0, 0));
     }
 
     // ---- in-form design
