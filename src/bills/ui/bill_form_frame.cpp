@@ -964,6 +964,10 @@ bool BillFormFrame::btMultiPrintFClick() {
 void BillFormFrame::btDesignClick() {
     if (!ctx_.runDesign) return;
     ctx_.runDesign(this);
+    reloadLayout();
+}
+
+void BillFormFrame::reloadLayout() {
     ctx_.cache->buildCheckIniFile(currentTypeId);
     loadedTypeId = 0;
     cacheIni_.reset();

@@ -105,6 +105,8 @@ public:
     void AbortPrint();
 
     void btDesignClick();
+    // Places the item controls anew from the rebuilt layout cache (after a design change).
+    void reloadLayout();
     void btMoveXYClick();
     void btRememberClick();
     void btSaveSKRClick();

@@ -8,6 +8,7 @@
 #include "bills/history/ui/bill_history_window.h"
 #include "bills/receipts/ui/receipt_window.h"
 #include "bills/ui/bill_environment.h"
+#include "design/ui/form_design_window.h"
 #include "printing/print_job.h"
 #include "shell/ui/main_window.h"
 
@@ -60,6 +61,24 @@ bills::history::ui::HistoryContext historyContext(MainWindow& main, bills::ui::B
     return h;
 }
 
+// Whether the user logged in is an administrator. Users and login do not
+// exist yet, so nobody is: the maintenance console stays out of sight.
+bool currentUserIsAdministrator(MainWindow&) { return false; }
+
+// The in-form design mode for a template (0: the current one), modal.
+void runDesignMode(MainWindow& main, bills::ui::BillEnvironment& env, int templateId) {
+    design::ui::FormDesignContext c;
+    c.db = &main.database();
+    c.sink = &main.messages();
+    c.catalog = &env.catalog();
+    c.cache = &env.cache();
+    c.currentTemplateId = [&main] { return main.currentCheckTypeId(); };
+    c.isAdministrator = [&main] { return currentUserIsAdministrator(main); };
+    c.askValue = env.context().askValue;
+    design::ui::FormDesignWindow w(c, &main);
+    if (w.openFor(templateId)) w.exec();
+}
+
 }  // namespace
 
 bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
@@ -96,6 +115,18 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
         if (const HistoryKind* kind = frame ? HistoryKind::forBillWindow(frame->kind().windowName) : nullptr)
             showHistory(*kind);
     };
+
+    // Design mode: from the menu for the current template, and from a bill
+    // window's "设计模式" for its template; the bill window places its
+    // controls anew afterwards.
+    ctx.runDesign = [env, &main](QWidget* bill) {
+        auto* frame = qobject_cast<bills::ui::BillFormFrame*>(bill);
+        runDesignMode(main, *env, frame ? frame->currentTypeId : 0);
+    };
+    main.enableCommand(QStringLiteral("nDesign"), [env, &main] {
+        runDesignMode(main, *env, 0);
+        if (auto* frame = qobject_cast<bills::ui::BillFormFrame*>(openBill(main))) frame->reloadLayout();
+    });
 
     main.setBillWindowFactory(QStringLiteral("m_new_Receipts"), [env](MainWindow& m) -> QWidget* {
         auto* w = new bills::receipts::ui::ReceiptWindow(env->context(), &m);
