@@ -217,7 +217,7 @@ private slots:
     void snapping() {
         const std::vector<QRect> others{QRect(100, 100, 50, 20), QRect(300, 40, 10, 10)};
         // Left edge 3 off another's left edge, top 2 off its bottom.
-        QCOMPARE(design::snapOffset(QRect(97, 122, 30, 10), others, 5), QPoint(3, -2));
+        QCOMPARE(design::snapOffset(QRect(97, 122, 20, 10), others, 5), QPoint(3, -2));
         // Right edge onto a left edge; nothing near vertically.
         QCOMPARE(design::snapOffset(QRect(255, 400, 40, 10), others, 8), QPoint(5, 0));
         QCOMPARE(design::snapOffset(QRect(0, 0, 10, 10), others, 5), QPoint(0, 0));
