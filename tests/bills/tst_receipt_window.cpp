@@ -1,4 +1,9 @@
 #include <QCheckBox>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -10,9 +15,11 @@
 #include <QToolButton>
 
 #include "bills/bill_window_fixture.h"
+#include "printing/recording_target.h"
 #include "bills/receipts/ui/receipt_window.h"
 #include "bills/ui/bill_environment.h"
 #include "contacts/lookups.h"
+#include "contacts/person_store.h"
 #include "platform/message_sink.h"
 #include "printing/pdf_target.h"
 #include "store/database.h"
@@ -247,6 +254,46 @@ private slots:
         f.w->item(QStringLiteral("zdPJBH"))->hide();
         QVERIFY(f.w->btPrint1Click());
         QVERIFY(testsupport::readPdfWords(f.pdf).find(QStringLiteral("00012345")).empty());
+    }
+
+    // No printer installed: the message stays, and the bill can go to a PDF
+    // file with the printer's page and positions.
+    void withoutPrinterTheBillGoesToAPdfFile() {
+        Fixture f;
+        QVERIFY(f.folder.ok() && f.db.open(f.folder.path() + QStringLiteral("Data/EPData.ini")));
+        f.settings = std::make_unique<store::Settings>(f.db, f.folder.path());
+        f.lookups = std::make_unique<contacts::Lookups>(f.db);
+        f.env = std::make_unique<bills::ui::BillEnvironment>(f.db, *f.settings, f.sink, *f.lookups,
+                                                             std::make_unique<RecordingTarget>(QStringList{}));
+        QStringList proposed;
+        const QString chosen = f.folder.path() + QStringLiteral("收据一");
+        f.env->context().askPdfPath = [&](QWidget*, const QString& p) {
+            proposed << p;
+            return chosen;
+        };
+        QVERIFY(f.openWindow());
+        f.type(QStringLiteral("zdSFNR1"), QStringLiteral("Paper"));
+        f.type(QStringLiteral("zdDJ1"), QStringLiteral("125"));
+        qobject_cast<QComboBox*>(f.w->item(QStringLiteral("zdPJBH")))->setEditText(QStringLiteral("00012345"));
+        f.sink.answers = {false};
+        QVERIFY(!f.w->btPrint1Click());
+        QCOMPARE(f.sink.texts().first(), QStringLiteral("你需要安装打印机才能打印！"));
+        QVERIFY(proposed.isEmpty());
+
+        f.sink.clear();
+        f.sink.answers = {true};
+        QVERIFY(f.w->btPrint1Click());
+        QCOMPARE(proposed.size(), 1);
+        QVERIFY(proposed[0].endsWith(QStringLiteral(".pdf")));
+        const QString file = chosen + QStringLiteral(".pdf");
+        QVERIFY(f.sink.last().contains(QDir::toNativeSeparators(file)));
+        const auto pdf = testsupport::readPdfWords(file);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        QVERIFY(qAbs(pdf.pages[0].width() - 241.0) < 0.1);
+        const QString misplaced = testsupport::checkPrintedPositions(
+            pdf, f.env->catalog(), f.w->currentTypeId,
+            {{QStringLiteral("ZDSFNR1"), QStringLiteral("Paper")}, {QStringLiteral("ZDPJBH"), QStringLiteral("00012345")}});
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     }
 
     void printAndSaveMakesTwoRows() {
@@ -507,6 +554,75 @@ private slots:
         QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("12000.00"));
         QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("壹万贰仟元整"));
         QCOMPARE(f.w->itemText(QStringLiteral("zdWY6")), QStringLiteral("1"));
+    }
+
+    // Option lists show their whole entry; a drop-down is as wide as its
+    // longest entry, not as its box.
+    void boxesAndListsFitTheirContent() {
+        Fixture f;
+        QVERIFY(f.openServices());
+        f.env->context().fetchOnePerson = [](QWidget*, const QString&, const QString&) {
+            return std::optional<contacts::TPerson>();
+        };
+        QVERIFY(f.openWindow());
+        for (QComboBox* c : f.w->shortbar()->findChildren<QComboBox*>()) {
+            const QFontMetrics fm(c->font());
+            QVERIFY2(c->width() > fm.horizontalAdvance(c->currentText()),
+                     qPrintable(c->objectName() + QStringLiteral(" %1").arg(c->width())));
+        }
+        contacts::TPerson p;
+        p.Name = QStringLiteral("杭州远航国际物流供应链管理有限公司第二分公司");
+        p.UnitType = contacts::kOtherUnit;
+        p.Group = contacts::kOtherUnit;
+        f.env->persons().savePerson(p);
+        auto* customer = qobject_cast<QComboBox*>(f.w->item(QStringLiteral("zdGKMC")));
+        f.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        // One click into the empty list fills it and opens it.
+        QTest::mouseClick(customer->lineEdit(), Qt::LeftButton, {}, QPoint(5, customer->height() / 2));
+        QTRY_VERIFY(customer->view()->isVisible());
+        QCOMPARE(customer->count(), 1);
+        QVERIFY(customer->view()->window()->width() >
+                QFontMetrics(customer->view()->font()).horizontalAdvance(p.Name));
+        customer->hidePopup();
+        // The pick circle sits before the arrow, not on it.
+        QStyleOptionComboBox o;
+        o.initFrom(customer);
+        o.editable = true;
+        const QRect arrow = customer->style()
+                                ->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, customer)
+                                .translated(customer->pos());
+        QWidget* circle = f.w->panelImgBg()->findChild<QWidget*>(QStringLiteral("shpSKR"));
+        QVERIFY(circle);
+        QVERIFY(!circle->geometry().intersects(arrow));
+    }
+
+    // The control with the keyboard is framed and tinted, the one under the
+    // mouse lightly framed.
+    void focusedAndHoveredControlsAreMarked() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        QWidget* focus = f.w->panelImgBg()->findChild<QWidget*>(QStringLiteral("focusMark"));
+        QWidget* hover = f.w->panelImgBg()->findChild<QWidget*>(QStringLiteral("hoverMark"));
+        QVERIFY(focus && hover);
+        QWidget* remark = f.w->item(QStringLiteral("zdRemark"));
+        QWidget* line = f.w->item(QStringLiteral("zdSFNR2"));
+        remark->setFocus();
+        QTRY_VERIFY(focus->isVisible());
+        QVERIFY(focus->geometry().contains(remark->geometry()));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(line, &enter);
+        QVERIFY(hover->isVisible());
+        QVERIFY(hover->geometry().contains(line->geometry()));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(line, &leave);
+        QVERIFY(!hover->isVisible());
+        line->setFocus();
+        QTRY_VERIFY(focus->geometry().contains(line->geometry()));
+        f.w->tbcCheckTypeName()->setFocus();
+        QTRY_VERIFY(!focus->isVisible());
     }
 
     void checkItemsFromTemplateTitles() {

@@ -35,6 +35,8 @@ class TestGrid : public QObject {
     RecordingMessageSink sink;
     std::unique_ptr<grid::GridHelpers> helpers;
     QStringList started;  // programs the fake launcher started
+    bool desktopOpens = true;
+    QStringList asked;  // paths the save dialog proposed
 
     // Table T: ID, 名称, 城市, 备注; rows 1..n, city 深圳 for the first
     // `shenzhen` rows, 广州 after.
@@ -103,7 +105,13 @@ private slots:
         };
         l.openWithDesktop = [this](const QString& f) {
             started << QStringLiteral("desktop:") + f;
-            return true;
+            return desktopOpens;
+        };
+        desktopOpens = true;
+        asked.clear();
+        helpers->askSavePath = [this](QWidget*, const QString& proposed) {
+            asked << proposed;
+            return proposed;
         };
     }
     void cleanup() {
@@ -146,7 +154,10 @@ private slots:
         QVERIFY(c->isColumnHidden(1));  // stored 0
         QVERIFY(c->isColumnHidden(2));  // stored -1
         QVERIFY(!c->isColumnHidden(3));
-        QCOMPARE(c->columnWidth(3), 40);  // missing key
+        // A missing key fits the heading and the cells of the first screen.
+        const QFontMetrics fm(c->font());
+        QVERIFY(c->columnWidth(3) >= c->horizontalHeader()->sectionSizeHint(3));
+        QVERIFY(c->columnWidth(3) > fm.horizontalAdvance(c->model()->index(0, 3).data().toString()));
         auto d = view(QStringLiteral("DBGrid2"));
         helpers->GridColsWidthLoad(d.get(), QStringLiteral("TFM_X"));
         QCOMPARE(d->columnWidth(0), 77);
@@ -286,6 +297,7 @@ private slots:
         const QString file = helpers->ExportGrid2Excel(v.get(), QStringLiteral("单位信息导出"));
         QVERIFY2(!file.isEmpty(), qPrintable(sink.last()));
         QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("单位信息导出-")));
+        QCOMPARE(asked, QStringList{file});
         QCOMPARE(started, QStringList{QStringLiteral("desktop:") + file});
 
         const auto sheet = testsupport::readXlsxSheet(file);
@@ -305,6 +317,30 @@ private slots:
         }
         QCOMPARE(sheet.columnWidths.size(), 3);
         QVERIFY(sheet.columnWidths[1] >= 7);
+    }
+
+    // The clerk chooses where the file goes; when nothing can open it, the
+    // message says where it is and the folder opens on request.
+    void exportAsksWhereAndShowsTheFolder() {
+        fill(3, 0);
+        auto v = view(QStringLiteral("DBGrid1"));
+        helpers->askSavePath = [](QWidget*, const QString&) { return QString(); };
+        QVERIFY(helpers->ExportGrid2Excel(v.get(), QStringLiteral("x")).isEmpty());
+        QVERIFY(started.isEmpty());
+        QVERIFY(sink.messages.empty());
+
+        const QString chosen = dir->path() + QStringLiteral("mine/客户");
+        QDir().mkpath(dir->path() + QStringLiteral("mine"));
+        helpers->askSavePath = [&](QWidget*, const QString&) { return chosen; };
+        desktopOpens = false;
+        sink.answers = {true};
+        const QString file = helpers->ExportGrid2Excel(v.get(), QStringLiteral("x"));
+        QCOMPARE(file, chosen + QStringLiteral(".xlsx"));
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(sink.messages.size(), size_t(1));
+        QCOMPARE(sink.messages.back().kind, platform::RecordingMessageSink::Kind::Ask);
+        QVERIFY2(sink.last().contains(QDir::toNativeSeparators(file)), qPrintable(sink.last()));
+        QCOMPARE(started.last(), QStringLiteral("desktop:") + dir->path() + QStringLiteral("mine"));
     }
 
     void exportRefusals() {

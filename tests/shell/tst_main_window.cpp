@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include "platform/message_sink.h"
 #include "platform/ui/form_face.h"
 #include "shell/bootstrap.h"
+#include "shell/ui/desktop_look.h"
 #include "shell/ui/main_window.h"
 #include "support/data_folder_fixture.h"
 
@@ -446,6 +449,22 @@ private slots:
         QCOMPARE(c.size(), QSize(400, 300));
         platform::FormFaceSave(&c, ini);
         QCOMPARE(ini.readInteger(QStringLiteral("FMHISTORY"), QStringLiteral("FormWidth"), 0), screen.width() + 320);
+    }
+
+    // Last: it changes the application's language for every later test.
+    void qtTextsAndCalendarSpeakChinese() {
+        QVERIFY(shell::installChineseLook(*qApp));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
+        QCOMPARE(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+        const QIcon icon = shell::programIcon();
+        QVERIFY(!icon.isNull());
+        const QImage img = icon.pixmap(32, 32).toImage();
+        QCOMPARE(img.size(), QSize(32, 32));
+        // Not a blank picture.
+        QVERIFY(img.pixelColor(16, 16) != img.pixelColor(1, 1));
     }
 };
 

@@ -57,6 +57,9 @@ struct BillContext {
     std::function<void(QWidget* bill)> runDesign;
     std::function<void(int templateId)> runOffset;
     std::function<void(bool)> setBackgroundPopupEnabled;
+    // Where a bill printed to a PDF file goes (parent, proposed path) → the
+    // chosen path, empty on cancel; a file dialog when unset.
+    std::function<QString(QWidget* parent, const QString& proposed)> askPdfPath;
     // The input dialog (title, default, type name) → the value, empty on cancel.
     std::function<QString(QWidget* parent, const QString& title, const QString& def,
                           const QString& type)>

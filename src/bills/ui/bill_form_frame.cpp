@@ -4,8 +4,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +20,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +32,7 @@
 #include "platform/message_sink.h"
 #include "platform/ui/input_value_dialog.h"
 #include "printing/item_renderer.h"
+#include "printing/pdf_target.h"
 #include "printing/ui/control_value_source.h"
 #include "store/data_folder.h"
 #include "store/settings.h"
@@ -79,6 +88,63 @@ private:
     bool hatched_ = false;
 };
 
+// A frame drawn around an entry control: the control keeps its own look
+// over the form picture, the frame only shows where the keyboard or the
+// mouse is. Clicks go through it.
+class ControlMark : public QWidget {
+public:
+    ControlMark(QWidget* parent, QColor color, int pen, int tintAlpha)
+        : QWidget(parent), color_(color), pen_(pen), tint_(tintAlpha) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+    void cover(QWidget* control) {
+        if (!control || control->isHidden()) {
+            hide();
+            return;
+        }
+        const int m = pen_;
+        setGeometry(control->geometry().adjusted(-m, -m, m, m));
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor tint = color_;
+        tint.setAlpha(tint_);
+        if (tint_ > 0) p.fillRect(rect().adjusted(pen_, pen_, -pen_, -pen_), tint);
+        p.setPen(QPen(color_, pen_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        const qreal h = pen_ / 2.0;
+        p.drawRect(QRectF(rect()).adjusted(h, h, -h, -h));
+    }
+
+private:
+    QColor color_;
+    int pen_;
+    int tint_;
+};
+
+// A drop-down list as wide as its longest entry, never narrower than its box.
+void fitListToContents(QComboBox* c) {
+    if (c->property("fitsList").toBool()) return;
+    c->setProperty("fitsList", true);
+    auto fit = [c] {
+        const QFontMetrics fm(c->view()->font());
+        int w = 0;
+        for (int i = 0; i < c->count(); ++i) w = std::max(w, fm.horizontalAdvance(c->itemText(i)));
+        if (w == 0) return;
+        w += 2 * c->view()->frameWidth() + c->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, c) + 16;
+        c->view()->setMinimumWidth(std::min(w, 640));
+    };
+    QObject::connect(c->model(), &QAbstractItemModel::rowsInserted, c, fit);
+    QObject::connect(c->model(), &QAbstractItemModel::modelReset, c, fit);
+    fit();
+}
+
 }  // namespace
 
 BillFormFrame::BillFormFrame(const BillKindInfo& kind, BillContext context, QWidget* parent)
@@ -88,7 +154,10 @@ BillFormFrame::BillFormFrame(const BillKindInfo& kind, BillContext context, QWid
     setProperty("billForm", true);
 }
 
-BillFormFrame::~BillFormFrame() = default;
+BillFormFrame::~BillFormFrame() {
+    // Children going away move the focus: the marks are gone by then.
+    disconnect(focusWatch_);
+}
 
 platform::MessageSink& BillFormFrame::sink() const { return *ctx_.sink; }
 
@@ -170,6 +239,8 @@ void BillFormFrame::buildFrame() {
     bar->setContentsMargins(4, 2, 4, 2);
     bar->setSpacing(6);
     buildOptions(bar);
+    // Option lists show their whole entry ("0000.00 千位发票", "YYYY年MM月DD日").
+    for (QComboBox* c : shortbar_->findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* remember = new QToolButton(shortbar_);
     remember->setObjectName(QStringLiteral("btRemember"));
     remember->setText(QStringLiteral("【记住选项】"));
@@ -210,6 +281,13 @@ void BillFormFrame::buildFrame() {
     static_cast<PickZone*>(shpSKR_)->onPick = [this] { pickParty(false); };
     shpHKR_->setVisible(bool(ctx_.fetchOnePerson));
     shpSKR_->setVisible(bool(ctx_.fetchOnePerson));
+
+    focusMark_ = new ControlMark(panelImgBg_, QColor(30, 110, 230), 2, 36);
+    focusMark_->setObjectName(QStringLiteral("focusMark"));
+    hoverMark_ = new ControlMark(panelImgBg_, QColor(30, 110, 230, 110), 1, 0);
+    hoverMark_->setObjectName(QStringLiteral("hoverMark"));
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                          [this](QWidget* old, QWidget* now) { focusMoved(old, now); });
 
     outer_->addWidget(toolBar_);
     outer_->addWidget(panelTab_);
@@ -269,6 +347,7 @@ QWidget* BillFormFrame::createItem(const ItemDecl& decl) {
 void BillFormFrame::watchItem(QWidget* w) {
     if (w->property("watchedItem").toBool()) return;
     w->setProperty("watchedItem", true);
+    w->installEventFilter(this);
     auto changed = [this, w] {
         const QString name = w->objectName();
         if (isLoading) return;
@@ -420,6 +499,42 @@ void BillFormFrame::FormShow() {
     // Every entry control leaves the input method as the user has it.
     for (QWidget* w : panelImgBg_->findChildren<QWidget*>())
         w->setAttribute(Qt::WA_InputMethodEnabled, true);
+    for (QComboBox* c : findChildren<QComboBox*>()) fitListToContents(c);
+}
+
+// The entry control that w belongs to: w itself or the control it is part
+// of (the edit of a combo box, the viewport of a memo), laid on the form.
+QWidget* BillFormFrame::entryControlOf(QWidget* w) const {
+    if (!w || !panelImgBg_) return nullptr;
+    while (w && w->parentWidget() != panelImgBg_) w = w->parentWidget();
+    if (!w || w == bgImage_ || w == shortbar_ || w == focusMark_ || w == hoverMark_) return nullptr;
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QPlainTextEdit*>(w) &&
+        !qobject_cast<QDateEdit*>(w))
+        return nullptr;
+    return w;
+}
+
+void BillFormFrame::focusMoved(QWidget* old, QWidget* now) {
+    // A control that lost the keyboard repaints at once: no cursor mark stays.
+    if (old && isAncestorOf(old)) {
+        old->update();
+        if (QWidget* c = entryControlOf(old)) c->update();
+    }
+    QWidget* control = now && isAncestorOf(now) ? entryControlOf(now) : nullptr;
+    static_cast<ControlMark*>(focusMark_)->cover(control);
+    if (control) hoverMark_->hide();
+}
+
+void BillFormFrame::openListAfterClick(QComboBox* list, QEvent* focusIn) {
+    if (!list || focusIn->type() != QEvent::FocusIn ||
+        static_cast<QFocusEvent*>(focusIn)->reason() != Qt::MouseFocusReason)
+        return;
+    // After the click itself: a click on the arrow has opened it already.
+    QTimer::singleShot(0, list, [list] {
+        QWidget* f = QApplication::focusWidget();
+        if (list->count() > 0 && (f == list || list->isAncestorOf(f)) && !list->view()->isVisible())
+            list->showPopup();
+    });
 }
 
 void BillFormFrame::restorePlacement() {
@@ -570,7 +685,17 @@ void BillFormFrame::initFormType() {
             if (zone) zone->hide();
             return;
         }
-        zone->move(anchor->geometry().right() - zone->width() + 2, anchor->y() - zone->height() / 2);
+        // Off the arrow of a drop-down: just before it.
+        int right = anchor->geometry().right() + 2;
+        if (auto* combo = qobject_cast<QComboBox*>(anchor)) {
+            QStyleOptionComboBox o;
+            o.initFrom(combo);
+            o.editable = combo->isEditable();
+            const QRect arrow =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, combo);
+            right = anchor->x() + (arrow.isValid() ? arrow.left() : anchor->width() - 20) - 1;
+        }
+        zone->move(right - zone->width(), anchor->y() - zone->height() / 2);
         zone->show();
         zone->raise();
     };
@@ -902,13 +1027,45 @@ void BillFormFrame::AbortPrint() {
 }
 
 bool BillFormFrame::runPrint(int copies) {
-    if (PrintPrepare() != printing::PrintJob::Prepared::Ready) return false;
+    const auto prepared = PrintPrepare();
+    if (prepared == printing::PrintJob::Prepared::NoPrinter) return printToPdfFile(copies);
+    if (prepared != printing::PrintJob::Prepared::Ready) return false;
     PrinterTransBegin(copies);
     SendCheckToPrinter();
     // A printer failure on the way clears the ready flag and is reported.
     const bool ok = ctx_.print->printerReady;
     PrinterTransEnd();
     return ok;
+}
+
+// Without a printer the bill can still go out: as a PDF file of the
+// template's paper with every value where the printer would put it.
+bool BillFormFrame::printToPdfFile(int copies) {
+    if (!sink().askYesNo(QStringLiteral("没有可用的打印机。\n要把这张单据保存为PDF文件吗？"), QStringLiteral("打印")))
+        return false;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    QString name = store::DataFolder::plainFileName(kind_.kindName + u'-' + typeList_->currentText());
+    const QString proposed = QDir(folder).filePath(
+        name + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".pdf"));
+    QString file = ctx_.askPdfPath ? ctx_.askPdfPath(this, proposed)
+                                   : QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF文件"), proposed,
+                                                                  QStringLiteral("PDF 文件 (*.pdf)"));
+    if (file.isEmpty()) return false;
+    if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+
+    printing::PdfTarget target(file);
+    printing::PrintService service(target, sink(), ctx_.settings);
+    printing::PrintJob job(service, *ctx_.catalog, *printing::BillKindRules::forKind(kind_.kindName));
+    if (job.PrintPrepare(currentTypeId, typeList_->currentText()) != printing::PrintJob::Prepared::Ready) return false;
+    job.PrinterTransBegin(copies);
+    printing::ui::ControlValueSource values(panelImgBg_, ctx_.sink, ctx_.settings);
+    job.SendCheckToPrinter(values, moneyCodeForPrint());
+    const bool ok = service.printerReady;
+    job.PrinterTransEnd();
+    if (ok && QFileInfo::exists(file))
+        sink().inform(QStringLiteral("单据已保存为PDF文件：\n") + QDir::toNativeSeparators(file), kHint);
+    return ok && QFileInfo::exists(file);
 }
 
 bool BillFormFrame::btPrint1Click() {
@@ -1044,6 +1201,15 @@ void BillFormFrame::btCloseClick() {
 }
 
 bool BillFormFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (hoverMark_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* control = w ? entryControlOf(w) : nullptr;
+        if (control && control == w) {
+            const bool focused = control == entryControlOf(QApplication::focusWidget());
+            if (event->type() == QEvent::Enter && !focused) static_cast<ControlMark*>(hoverMark_)->cover(control);
+            else hoverMark_->hide();
+        }
+    }
     if (watched == bgImage_ && event->type() == QEvent::MouseButtonPress) {
         if (!selDate_->isHidden()) selDate_->setFocus();
         else if (QWidget* w = item(QStringLiteral("zdNianYueRi")); w && !w->isHidden()) w->setFocus();

@@ -191,6 +191,9 @@ protected:
     // marks the bill unsaved. Check items always count.
     virtual bool savedItem(const QString& /*itemName*/) const { return true; }
 
+    // A drop-down filled as it is entered opens with the click that entered it.
+    static void openListAfterClick(QComboBox* list, QEvent* focusIn);
+
     // Must be called at the end of the member's constructor.
     void buildFrame();
 
@@ -210,6 +213,8 @@ private:
     QToolButton* addButton(const QString& name, const QString& caption, void (BillFormFrame::*fn)());
     QWidget* createItem(const ItemDecl& decl);
     void watchItem(QWidget* w);
+    QWidget* entryControlOf(QWidget* w) const;
+    void focusMoved(QWidget* old, QWidget* now);
     void ensureKindItems();
     void applyToolbarPosition(bool bottom);
     bool FormCloseQuery();
@@ -217,6 +222,7 @@ private:
     void restorePlacement();
     QString placementSection() const;
     bool runPrint(int copies);
+    bool printToPdfFile(int copies);
     // "保存": true when the bill is stored afterwards (saved now or unchanged since).
     bool saveCheck();
     void pickParty(bool ownSide);
@@ -235,6 +241,9 @@ private:
     QDateEdit* selDate_ = nullptr;
     QLabel* shpHKR_ = nullptr;
     QLabel* shpSKR_ = nullptr;
+    QWidget* focusMark_ = nullptr;
+    QWidget* hoverMark_ = nullptr;
+    QMetaObject::Connection focusWatch_;
     std::vector<QCheckBox*> checkItems_;
     std::unique_ptr<platform::IniFile> cacheIni_;
     std::unique_ptr<printing::PrintJob> job_;

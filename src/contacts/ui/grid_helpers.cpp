@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHeaderView>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -62,6 +66,21 @@ private:
     QTableView* g_;
 };
 
+// Heading and the cells of the rows a screen shows, within sensible bounds.
+int fittedWidth(QTableView* grid, int column) {
+    constexpr int kMaxFitted = 360;
+    const int heading = grid->horizontalHeader()->sectionSizeHint(column);
+    int cells = 0;
+    QAbstractItemModel* m = grid->model();
+    const int rowHeight = std::max(1, grid->verticalHeader()->defaultSectionSize());
+    const int screenRows = std::max(grid->viewport()->height(), 600) / rowHeight + 1;
+    const QFontMetrics fm(grid->font());
+    const int pad = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 8;
+    for (int r = 0; r < std::min(m->rowCount(), screenRows); ++r)
+        cells = std::max(cells, fm.horizontalAdvance(m->index(r, column).data(Qt::DisplayRole).toString()) + pad);
+    return std::clamp(std::max(heading, cells), kDefaultWidth, kMaxFitted);
+}
+
 }  // namespace
 
 GridHelpers::GridHelpers(store::Settings& settings, platform::MessageSink& sink)
@@ -95,7 +114,9 @@ void GridHelpers::GridColsWidthLoad(QTableView* grid, const QString& section) {
     if (!listOpen(grid)) return;
     const QString sec = section.toUpper();
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        const int w = ini.readInteger(sec, widthKey(grid, c), kDefaultWidth);
+        // A column nobody sized fits its heading and what the first screen shows.
+        const int w = ini.valueExists(sec, widthKey(grid, c)) ? ini.readInteger(sec, widthKey(grid, c), kDefaultWidth)
+                                                             : fittedWidth(grid, c);
         if (w > 0) {
             grid->setColumnHidden(c, false);
             grid->setColumnWidth(c, w);
@@ -209,9 +230,15 @@ QString GridHelpers::ExportGrid2Excel(QTableView* grid, const QString& caption) 
     QString name = store::DataFolder::plainFileName(caption);
     if (name.isEmpty()) name = QStringLiteral("导出");
     QDir().mkpath(exportFolder_);
-    const QString file = QDir(exportFolder_).filePath(
+    const QString proposed = QDir(exportFolder_).filePath(
         name + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
         QStringLiteral(".xlsx"));
+    // The clerk says where the file goes; the proposal is the usual place.
+    QString file = askSavePath ? askSavePath(grid->window(), proposed)
+                               : QFileDialog::getSaveFileName(grid->window(), QStringLiteral("导出Excel"), proposed,
+                                                              QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (file.isEmpty()) return {};
+    if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) file += QStringLiteral(".xlsx");
     QString why;
     bool ok;
     {
@@ -222,7 +249,16 @@ QString GridHelpers::ExportGrid2Excel(QTableView* grid, const QString& caption) 
         sink_.error(QStringLiteral("数据导出Excel出错,错误提示:") + why);
         return {};
     }
-    launcher_->openExcelApplication(file, sink_);
+    // When no program can open it the clerk learns where it is, not only
+    // that the spreadsheet programs did not start.
+    platform::RecordingMessageSink quiet;
+    if (launcher_->openExcelApplication(file, quiet) == SpreadsheetLauncher::Opened::None) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (sink_.askYesNo(QStringLiteral("数据已导出到：\n") + QDir::toNativeSeparators(file) +
+                               QStringLiteral("\n\n没有找到可以打开它的表格软件(WPS或者Office)。\n要打开所在的文件夹吗？"),
+                           QStringLiteral("导出Excel")))
+            launcher_->openWithDesktop(folder);
+    }
     return file;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class QTableView;
@@ -30,7 +31,8 @@ public:
     // Section = section upper-cased, key = GRIDNAME.W<column>, value = the
     // width or -1 for a hidden column. Nothing happens without an open list.
     void GridColsWidthSave(QTableView* grid, const QString& section);
-    // Stored widths; 0 or below hides the column, a missing key gives 40.
+    // Stored widths; 0 or below hides the column, a column without a key
+    // fits its heading and the cells of the first screen.
     void GridColsWidthLoad(QTableView* grid, const QString& section);
     // The column chooser (GridColumnsDialog), modal.
     void GridColsConfigration(QTableView* grid, const QString& section, QWidget* parent = nullptr);
@@ -51,10 +53,15 @@ public:
     int GridSelectedDelete(QTableView* grid, const QString& table, const QString& objectWord,
                            const QString& mode, const QString& keyField);
 
-    // Writes the shown columns of the whole list to an .xlsx file (headings
-    // and cells from the same fields) and opens it in a spreadsheet
-    // program. The written file, empty when nothing was exported.
+    // Asks where to save (proposing caption + time in the export folder),
+    // writes the shown columns of the whole list to that .xlsx file
+    // (headings and cells from the same fields) and opens it in a
+    // spreadsheet program; when none can, says where the file is and offers
+    // to open its folder. The written file, empty when nothing was exported.
     QString ExportGrid2Excel(QTableView* grid, const QString& caption);
+    // The save dialog (parent, proposed path) → the chosen path, empty when
+    // cancelled; a file dialog when unset.
+    std::function<QString(QWidget*, const QString&)> askSavePath;
 
     // Where exports are written; Temp/Export under the run path by default.
     void setExportFolder(const QString& folder) { exportFolder_ = folder; }

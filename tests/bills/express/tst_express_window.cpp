@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -567,6 +568,22 @@ class TestExpressWindow : public QObject {
         // Another format still converts.
         formats->setCurrentText(bills::express::kWordsFormat);
         QCOMPARE(amount->text(), QStringLiteral("壹仟贰佰零肆元整"));
+    }
+
+    void cityListOpensWithOneClick() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.set(QStringLiteral("zdSKRS"), QStringLiteral("浙江省"));
+        QWidget* city = f.w->item(QStringLiteral("zdSKRXS"));
+        QVERIFY(city->isVisible());
+        QTest::mouseClick(city, Qt::LeftButton, {}, QPoint(5, city->height() / 2));
+        QComboBox* list = f.w->popupList(QStringLiteral("Cb_XS"));
+        QTRY_VERIFY(list->view()->isVisible());
+        QVERIFY(list->count() > 5);
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QVERIFY(!f.text(QStringLiteral("zdSKRXS")).isEmpty());
     }
 
     void placeholderAndCloseQuestion() {

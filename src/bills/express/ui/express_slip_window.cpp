@@ -1,5 +1,6 @@
 #include "bills/express/ui/express_slip_window.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
@@ -511,8 +512,8 @@ QWidget* ExpressSlipWindow::popupOwner(QWidget* w) const {
     return w;
 }
 
-void ExpressSlipWindow::showPopupFor(QWidget* target) {
-    if (!target) return;
+QComboBox* ExpressSlipWindow::showPopupFor(QWidget* target) {
+    if (!target) return nullptr;
     const QString n = target->objectName().toLower();
     QComboBox* list = nullptr;
     QStringList values;
@@ -541,7 +542,7 @@ void ExpressSlipWindow::showPopupFor(QWidget* target) {
             values =
                 dictionary(QStringLiteral("物品内容"), QStringLiteral("0,%1").arg(currentTypeId));
     }
-    if (!list) return;
+    if (!list) return nullptr;
     if (refill) {
         const QSignalBlocker block(list);
         list->clear();
@@ -563,11 +564,14 @@ void ExpressSlipWindow::showPopupFor(QWidget* target) {
     list->show();
     list->raise();
     list->setFocus(Qt::OtherFocusReason);
+    return list;
 }
 
 void ExpressSlipWindow::leavePopup(QComboBox* list) {
     QWidget* target = popupTarget_.value(list);
     popupTarget_.insert(list, nullptr);
+    // The edit under the list shows again without a cursor mark of before.
+    if (target) target->update();
     if (target) {
         const bool live = list->objectName() == QLatin1String("Cb_S") ||
                           list->objectName() == QLatin1String("cb_zdWPNR");
@@ -802,13 +806,16 @@ bool ExpressSlipWindow::eventFilter(QObject* watched, QEvent* event) {
             if (isPopup || raw != w) break;
             if (named(w, "zdHKRS") || named(w, "zdSKRS") || named(w, "zdHKRXS") ||
                 named(w, "zdSKRXS") || named(w, "edtCountryFrom") || named(w, "edtCountryDest")) {
-                showPopupFor(w);
+                // Clicked into: the list laid over the edit opens with that click.
+                openListAfterClick(showPopupFor(w), event);
             } else if (named(w, "zdhkrDH") || named(w, "zdskrDH")) {
                 phoneEntered(named(w, "zdskrDH"));
             } else if (named(w, "zdJEDX1")) {
                 zdJEDX1Enter();
             } else if (list) {
+                const int before = list->count();
                 fillOnEntry(list);
+                if (before == 0) openListAfterClick(list, event);
             }
             break;
         }
@@ -817,7 +824,10 @@ bool ExpressSlipWindow::eventFilter(QObject* watched, QEvent* event) {
             if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
             if (isPopup) {
                 QWidget* now = QApplication::focusWidget();
-                if (now && (now == list || list->isAncestorOf(now))) break;
+                // Its own drop-down is a window of its own: still the list.
+                if (now && (now == list || list->isAncestorOf(now) || now == static_cast<QWidget*>(list->view()) ||
+                            list->view()->isAncestorOf(now)))
+                    break;
                 if (popupTarget_.value(list)) leavePopup(list);
             } else if (named(w, "zdJEDX1")) {
                 zdJEDX1Exit();

@@ -43,7 +43,8 @@ class ExpressSlipWindow : public bills::ui::BillFormFrame {
     void companyEnter(bool sender);
     // The pop-up list laid over an edit (Cb_S, Cb_XS, cbCountry, cbBZ,
     // cb_zdWPNR); leaving it hides it.
-    void showPopupFor(QWidget* target);
+    // The list shown, null when target has none.
+    QComboBox* showPopupFor(QWidget* target);
     void closePopups();
     QComboBox* popupList(const QString& name) const;
 

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -113,36 +112,38 @@ QLineEdit* ReceiptWindow::edit(const QString& name) const { return qobject_cast<
 
 void ReceiptWindow::buildOptions(QHBoxLayout* bar) {
     auto* box = new QWidget(shortbar());
-    auto* g = new QGridLayout(box);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(1);
-    int col = 0;
-    int row = 0;
-    auto place = [&](QWidget* w) {
-        g->addWidget(w, row, col++);
-        if (col >= 9) {
-            col = 0;
-            ++row;
-        }
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(1);
+    // Rows of related options, each as wide as its entries need: a shared
+    // grid would squeeze the lists to the width of a tick box.
+    QHBoxLayout* row = nullptr;
+    auto newRow = [&] {
+        if (row) row->addStretch(1);
+        row = new QHBoxLayout;
+        row->setSpacing(8);
+        rows->addLayout(row);
     };
     auto check = [&](const char* name, const QString& caption, bool on) {
         auto* c = new QCheckBox(caption, box);
         c->setObjectName(QLatin1String(name));
         c->setChecked(on);
-        place(c);
+        row->addWidget(c);
         return c;
     };
     auto list = [&](const char* name, const QString& caption, const QStringList& items, const QString& def) {
-        place(new QLabel(caption, box));
+        auto* l = new QLabel(caption, box);
         auto* c = new QComboBox(box);
         c->setObjectName(QLatin1String(name));
         c->addItems(items);
         const int i = c->findText(def);
         c->setCurrentIndex(i >= 0 ? i : 0);
-        place(c);
+        l->setBuddy(c);
+        row->addWidget(l);
+        row->addWidget(c);
         return c;
     };
+    newRow();
     check("cfgWantPrintRQ", QStringLiteral("打日期"), true);
     QStringList money = context().lookups ? context().lookups->loadMoneyTypeList() : QStringList();
     if (!money.contains(QStringLiteral("人民币"))) money.prepend(QStringLiteral("人民币"));
@@ -156,6 +157,7 @@ void ReceiptWindow::buildOptions(QHBoxLayout* bar) {
     list("cfgDateFormat", QStringLiteral("日期格式："), printing::fullDateFormats(),
          QStringLiteral("YYYY年MM月DD日"));
     check("cfg2YearChar", QStringLiteral("两位年"), false);
+    newRow();
     check("cfgJEDXRMBChecked", QStringLiteral("大写带\"人民币\""), false);
     check("cfgJEDXFormatNoStandard", QStringLiteral("非标准大写"), false);
     check("cfgJEDXYuan", QStringLiteral("大写圆"), false);
@@ -164,24 +166,26 @@ void ReceiptWindow::buildOptions(QHBoxLayout* bar) {
     check("cfgHJJEXXWithYuan", QStringLiteral("总计小写带元"), false);
     check("cfgJENeedSheep", QStringLiteral("小计￥"), false);
     check("cfgJEXXNeedQianFF", QStringLiteral("小计千分符"), false);
+    newRow();
     list("cfgCodeSeeds", QStringLiteral("验证码构成："),
          {QStringLiteral("0123456789"), QStringLiteral("0123456789ABCDEF"),
           QStringLiteral("0123456789+-*\\/<>"), QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
           QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-*\\/<>")},
          QStringLiteral("0123456789"));
-    place(new QLabel(QStringLiteral("验证码位数:"), box));
-    auto* len = new QSpinBox(box);
-    len->setObjectName(QStringLiteral("cfgCodeLen"));
-    len->setRange(1, 64);
-    len->setValue(20);
-    place(len);
-    place(new QLabel(QStringLiteral("分割位数:"), box));
-    auto* spin = new QSpinBox(box);
-    spin->setObjectName(QStringLiteral("cfgCodeSpinWidth"));
-    spin->setRange(0, 64);
-    spin->setValue(0);
-    place(spin);
+    auto spin = [&](const char* name, const QString& caption, int low, int value) {
+        auto* l = new QLabel(caption, box);
+        auto* sp = new QSpinBox(box);
+        sp->setObjectName(QLatin1String(name));
+        sp->setRange(low, 64);
+        sp->setValue(value);
+        l->setBuddy(sp);
+        row->addWidget(l);
+        row->addWidget(sp);
+    };
+    spin("cfgCodeLen", QStringLiteral("验证码位数:"), 1, 20);
+    spin("cfgCodeSpinWidth", QStringLiteral("分割位数:"), 0, 0);
     check("cfgAutoCodeBuild", QStringLiteral("验证码自动生成"), true);
+    row->addStretch(1);
     auto* notice = new QLabel(
         QStringLiteral("声明警告：本软件仅用于替代手写和Excel打印票据工作；若用于打印国地税发票,请先咨询当地税局许可规定。"
                        "禁止用于非法目的,违者责任由软件使用者承担。"),
@@ -191,8 +195,8 @@ void ReceiptWindow::buildOptions(QHBoxLayout* bar) {
     QFont f = notice->font();
     f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2));
     notice->setFont(f);
-    g->addWidget(notice, row + 1, 0, 1, 9);
-    bar->addWidget(box);
+    rows->addWidget(notice);
+    bar->addWidget(box, 1);
 }
 
 QString ReceiptWindow::optionKey(const QString& controlName) const {
@@ -554,8 +558,8 @@ void ReceiptWindow::setOurCompany(const contacts::TPerson& p) {
 
 QString ReceiptWindow::counterPartyName() const { return itemText(QStringLiteral("zdGKMC")); }
 
-void ReceiptWindow::fillListOnEntry(QComboBox* combo) {
-    if (!combo || combo->count() > 0) return;
+bool ReceiptWindow::fillListOnEntry(QComboBox* combo) {
+    if (!combo || combo->count() > 0) return false;
     const QString keep = combo->currentText();
     QStringList values;
     const QString name = combo->objectName();
@@ -573,6 +577,7 @@ void ReceiptWindow::fillListOnEntry(QComboBox* combo) {
     combo->addItems(values);
     combo->setCurrentIndex(-1);
     combo->setEditText(keep);
+    return true;
 }
 
 bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -586,7 +591,7 @@ bool ReceiptWindow::eventFilter(QObject* watched, QEvent* event) {
         if (name == QLatin1String("zdHJJE") || name == QLatin1String("zdJEDX")) {
             beginTotalEntry(name);
         } else if (auto* c = qobject_cast<QComboBox*>(w); c && event->type() == QEvent::FocusIn) {
-            fillListOnEntry(c);
+            if (fillListOnEntry(c)) openListAfterClick(c, event);
         }
     }
     // Leaving an amount input finishes it even when nothing was typed, so the

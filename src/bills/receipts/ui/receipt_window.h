@@ -90,7 +90,8 @@ private:
     void clearBoxes(int line);
     void applyDateVisibility();
     void rerunAmounts(bool lines);
-    void fillListOnEntry(QComboBox* combo);
+    // true when the list was filled now.
+    bool fillListOnEntry(QComboBox* combo);
     QLineEdit* edit(const QString& name) const;
 
     void buildGoodsPanel();
