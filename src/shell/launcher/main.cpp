@@ -26,9 +26,10 @@ std::string exeDir() {
 }
 
 // Beside the executable (build tree, portable install), else where the
-// install put it.
+// install put it: found from the executable, so a package installed under
+// another prefix than the build was configured with still finds it.
 void* loadApp(std::string* tried) {
-    for (const std::string& dir : {exeDir(), std::string(BILLPRINT_APP_LIBDIR)}) {
+    for (const std::string& dir : {exeDir(), exeDir() + "/../" BILLPRINT_APP_RELDIR, std::string(BILLPRINT_APP_LIBDIR)}) {
         const std::string file = dir + "/libbillprint_app.so";
         if (::access(file.c_str(), R_OK) != 0) continue;
         if (void* h = ::dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL)) return h;
