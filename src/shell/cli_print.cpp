@@ -92,6 +92,8 @@ bool parse(QStringList args, Options& o, QTextStream& err) {
     return true;
 }
 
+}  // namespace
+
 // The literal text of every number that is a member of the top-level JSON
 // object, by member name (the last one where a name repeats, as QJsonObject
 // keeps it). QJsonValue holds a double, which changes digits
@@ -151,6 +153,9 @@ QHash<QString, QString> numberLiterals(const QByteArray& json) {
     }
     return out;
 }
+
+namespace {
+
 
 // Item values from the JSON object: texts as they are, true/false as a
 // check box prints them, numbers exactly as written.

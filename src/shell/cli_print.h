@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QTextStream>
 
@@ -11,5 +13,9 @@ namespace shell {
 // name → text, or true/false for check boxes) exactly as its bill window's
 // print job does. Any failure exits non-zero and leaves no output file.
 int cmdPrint(QStringList args, QTextStream& out, QTextStream& err);
+
+// The literal text of every number member of the top-level object of json
+// (valid JSON), by member name: printed as written, never through a double.
+QHash<QString, QString> numberLiterals(const QByteArray& json);
 
 }  // namespace shell
