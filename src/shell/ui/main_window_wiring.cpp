@@ -13,13 +13,16 @@
 #include "shell/ui/currency_window.h"
 #include "shell/ui/dictionary_window.h"
 #include "shell/ui/province_window.h"
+#include "shell/ui/template_wiring.h"
 #include "shell/ui/user_wiring.h"
 
 namespace shell {
 
 void MainWindow::wireWindows() {
     // Bill windows and the printer (bill_wiring.cpp).
-    wireBillWindows(*this);
+    bills::ui::BillEnvironment* bills = wireBillWindows(*this);
+    // Template management, packages and the schema upgrade (template_wiring.cpp).
+    wireTemplateWindows(*this, *bills);
     // The address book, its picker for the bill windows (contacts_wiring.cpp).
     wireContactWindows(*this);
     // Users, login and the operator switch (user_wiring.cpp).
