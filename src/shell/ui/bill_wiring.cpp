@@ -5,6 +5,7 @@
 #include "batch/ui/batch_wiring.h"
 #include "bills/export_invoice/ui/export_invoice_window.h"
 #include "bills/express/ui/express_slip_window.h"
+#include "bills/freight_invoice/ui/freight_invoice_window.h"
 #include "bills/history/ui/bill_history_window.h"
 #include "bills/receipts/ui/receipt_window.h"
 #include "bills/ui/bill_environment.h"
@@ -147,6 +148,14 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
     });
     main.setBillWindowFactory(QStringLiteral("m_new_CKSP"), [env](MainWindow& m) -> QWidget* {
         auto* w = new bills::export_invoice::ui::ExportInvoiceWindow(env->context(), &m);
+        if (!w->FormCreate()) {
+            delete w;
+            return nullptr;
+        }
+        return w;
+    });
+    main.setBillWindowFactory(QStringLiteral("m_new_IVIntel"), [env](MainWindow& m) -> QWidget* {
+        auto* w = new bills::freight_invoice::ui::FreightInvoiceWindow(env->context(), &m);
         if (!w->FormCreate()) {
             delete w;
             return nullptr;
