@@ -365,6 +365,7 @@ ink #222222
 font 10
 text 605 30 1200 90 出~口~商~品~发~票 pt=20 b a=c
 text 605 120 1200 45 COMMERCIAL~INVOICE pt=9 a=c
+field ZDLABEL1 100 60 400 56 b init=ORIGINAL
 field SELDATE 1930 60 380 56
 cell 100 190 740 80 发票代码 ZDCHECKDMNO
 cell 840 190 740 80 发票号码 ZDCHECKNO f=11 b
@@ -478,8 +479,18 @@ cell 1500 1150 810 80 运输方式 -
 check 0 1680 1170 海运
 check 1 1880 1170 空运
 check 2 2080 1170 陆运
-text 100 1260 2210 50 收款单位（盖章） a=r
-text 100 1330 2210 50 本发票限于国际货物运输代理业务使用 pt=8 a=c
+cell 100 1230 442 70 自定义1 ZDDEF1 f=9
+cell 542 1230 442 70 自定义2 ZDDEF2 f=9
+cell 984 1230 442 70 自定义3 ZDDEF3 f=9
+cell 1426 1230 442 70 自定义4 ZDDEF4 f=9
+cell 1868 1230 442 70 自定义5 ZDDEF5 f=9
+cell 100 1300 442 70 自定义6 ZDDEF6 f=9
+cell 542 1300 442 70 自定义7 ZDDEF7 f=9
+cell 984 1300 442 70 自定义8 ZDDEF8 f=9
+cell 1426 1300 442 70 自定义9 ZDDEF9 f=9
+cell 1868 1300 442 70 自定义10 ZDDEF10 f=9
+text 100 1390 2210 50 收款单位（盖章） a=r
+text 100 1450 2210 50 本发票限于国际货物运输代理业务使用 pt=8 a=c
 )";
 
 const char* const kDefaultPicture = R"(

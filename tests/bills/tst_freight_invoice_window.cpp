@@ -147,7 +147,7 @@ private slots:
             f.type(QStringLiteral("zdDJ") + QString::number(n), QStringLiteral("100.25"));
         }
         // Free items are saved while the template shows them.
-        f.w->item(QStringLiteral("zdDef1"))->show();
+        f.w->item(QStringLiteral("zdDef2"))->hide();
         f.w->setItemText(QStringLiteral("zdDef1"), QStringLiteral("SZX-SIN"));
         f.w->setItemText(QStringLiteral("zdDef2"), QStringLiteral("hidden"));
         f.w->SelDate()->setDate(QDate(2024, 5, 18));
