@@ -51,8 +51,10 @@ bills::history::ui::HistoryContext historyContext(MainWindow& main, bills::ui::B
     h.openBillWindow = [&main] { return openBill(main); };
     h.closeAllBillWindows = [&main] { main.mdiArea()->closeAllSubWindows(); };
     h.billWindowAvailable = [&main](const QString& windowName) {
-        const QAction* a = main.menuAction(billCommand(windowName));
-        return a && a->isEnabled();
+        const QString command = billCommand(windowName);
+        const QAction* a = main.menuAction(command);
+        // A hidden command reads as disabled; its window is there all the same.
+        return a && main.hasBillWindowFactory(command) && (a->isEnabled() || !a->isVisible());
     };
     h.newBillWindow = [&main](const QString& windowName) -> bills::ui::BillFormFrame* {
         if (!main.openBillWindow(billCommand(windowName))) return nullptr;

@@ -99,6 +99,7 @@ public:
     void setCurrentUser(const QString& name, const QString& role);
     // Opens a bill window through its factory; false when refused or none.
     bool openBillWindow(const QString& commandName);
+    bool hasBillWindowFactory(const QString& commandName) const { return billFactories_.contains(commandName); }
 
     // State the start-up sequence and tests look at.
     bool loadFailed() const { return !loadError_.isEmpty(); }
