@@ -137,6 +137,18 @@ private slots:
         QCOMPARE(f->column("DEFCHECK2", "CtlCName").toString(), QString("勾选-支票"));
     }
 
+    void deletedTemplateClosesWithoutWriting() {
+        open();
+        w->listCtlLabelClick("数量1");
+        QSignalSpy closed(w.get(), &QDialog::rejected);
+        f->exec("DELETE FROM CKTypeTable WHERE CheckTypeID = 1");
+        const QStringList before = f->dump("CKControl");
+        QTest::mouseClick(child<QToolButton>("btRunD"), Qt::LeftButton);
+        QCOMPARE(f->sink.last(), QString("该模板已被删除，设计窗口将关闭，未保存任何修改。"));
+        QVERIFY(closed.wait(2000));
+        QCOMPARE(f->dump("CKControl"), before);
+    }
+
     void checkItemTitles() {
         open();
         answer = "发票（正本）， 副本";

@@ -27,6 +27,7 @@
 
 #include "design/snapping.h"
 #include "design/ui/template_designer.h"
+#include "design/ui/window_size.h"
 #include "platform/message_sink.h"
 #include "printing/item_renderer.h"
 #include "store/data_folder.h"
@@ -389,6 +390,7 @@ void FormDesignWindow::buildUi() {
     });
     flash_->start();
     resize(1100, 800);
+    restoreWindowSize(this, ctx_.settings);
 }
 
 void FormDesignWindow::fillKinds() {
@@ -772,6 +774,7 @@ void FormDesignWindow::nCheckBoxSetClick() {
 void FormDesignWindow::btPreviewClick() {
     if (!saved_ && selected_) btSaveCheckClick(Report::Caption);
     TemplateDesigner designer(ctx_.db->db(), *ctx_.sink, this);
+    designer.setSettings(ctx_.settings);
     if (!designer.setCheckTypeID(templateId_)) return;
     emit printDesignerOpening(&designer);
     designer.exec();
@@ -851,6 +854,7 @@ bool FormDesignWindow::eventFilter(QObject* watched, QEvent* event) {
 void FormDesignWindow::finish() {
     if (finished_) return;
     finished_ = true;
+    storeWindowSize(this, ctx_.settings);
     if (!saved_ && selected_) btSaveCheckClick(Report::Quiet);
     if (templateId_ > 0 && ctx_.cache) ctx_.cache->buildCheckIniFile(templateId_);
 }

@@ -23,7 +23,8 @@ class QUndoStack;
 
 namespace store {
 class Database;
-}
+class Settings;
+}  // namespace store
 namespace platform {
 class MessageSink;
 }
@@ -38,6 +39,7 @@ namespace design::ui {
 struct FormDesignContext {
     store::Database* db = nullptr;
     platform::MessageSink* sink = nullptr;
+    store::Settings* settings = nullptr;  // window sizes; may be null
     templates::Catalog* catalog = nullptr;
     templates::LayoutCache* cache = nullptr;
     std::function<int()> currentTemplateId;

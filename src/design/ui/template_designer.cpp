@@ -34,6 +34,7 @@
 #include <cmath>
 
 #include "design/snapping.h"
+#include "design/ui/window_size.h"
 #include "platform/message_sink.h"
 #include "store/data_folder.h"
 
@@ -1067,6 +1068,16 @@ void TemplateDesigner::endDrag() {
     editor_->moveItems(selected_, delta.x(), delta.y());
     setStatus(QStringLiteral("End Control Drag!"));
     redrawSelection();
+}
+
+void TemplateDesigner::setSettings(store::Settings* settings) {
+    settings_ = settings;
+    restoreWindowSize(this, settings_);
+}
+
+void TemplateDesigner::done(int result) {
+    storeWindowSize(this, settings_);
+    QDialog::done(result);
 }
 
 void TemplateDesigner::keyPressEvent(QKeyEvent* event) {

@@ -29,6 +29,9 @@ class QUndoStack;
 namespace platform {
 class MessageSink;
 }
+namespace store {
+class Settings;
+}
 
 namespace design::ui {
 
@@ -75,6 +78,8 @@ public:
 
     // Chooses the template; false when it cannot be designed (said already).
     bool setCheckTypeID(int templateId);
+    // Where the window keeps its size (Config.ini); none by default.
+    void setSettings(store::Settings* settings);
     // Loads paper and items; done by showing the window too.
     void loadAll();
 
@@ -115,6 +120,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,6 +143,7 @@ private:
 
     std::unique_ptr<PrintLayoutEditor> editor_;
     platform::MessageSink& sink_;
+    store::Settings* settings_ = nullptr;
     printing::ItemRenderer renderer_;
     QUndoStack* undo_ = nullptr;
     int templateId_ = 0;

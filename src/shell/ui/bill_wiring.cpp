@@ -73,6 +73,7 @@ void runDesignMode(MainWindow& main, bills::ui::BillEnvironment& env, int templa
     design::ui::FormDesignContext c;
     c.db = &main.database();
     c.sink = &main.messages();
+    c.settings = &main.settings();
     c.catalog = &env.catalog();
     c.cache = &env.cache();
     c.currentTemplateId = [&main] { return main.currentCheckTypeId(); };
