@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@
 #include "platform/message_sink.h"
 #include "platform/ui/form_face.h"
 #include "shell/bootstrap.h"
+#include "bills/receipts/ui/receipt_window.h"
 #include "shell/ui/desktop_look.h"
 #include "shell/ui/main_window.h"
 #include "support/data_folder_fixture.h"
@@ -308,32 +310,28 @@ private slots:
         QVERIFY(!w.terminateRequested());
     }
 
+    // A receipt whose save fails on closing stays open, and so does the program.
     void quittingStopsAtABillWindowThatStaysOpen() {
         MainWindow& w = window();
-        bool refuse = true;
-        struct Bill : QWidget {
-            bool* refuse = nullptr;
-            void closeEvent(QCloseEvent* e) override {
-                if (*refuse) e->ignore();
-                else e->accept();
-            }
-        };
-        w.setBillWindowFactory(QStringLiteral("m_new_Receipts"), [&refuse](MainWindow&) {
-            auto* b = new Bill;
-            b->refuse = &refuse;
-            return b;
-        });
-        QVERIFY(w.openBillWindow(QStringLiteral("m_new_Receipts")));
         w.show();
-        sink_.answers = {true};
+        QVERIFY(w.openBillWindow(QStringLiteral("m_new_Receipts")));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        auto* receipt = qobject_cast<bills::receipts::ui::ReceiptWindow*>(w.mdiArea()->subWindowList()[0]->widget());
+        QVERIFY(receipt);
+        receipt->setJEXX(QStringLiteral("50"));
+        QSqlQuery q(w.database().db());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"流水号\", \"票据状态\") VALUES(1, '作废')")));
+        receipt->billId = 1;
+        sink_.clear();
+        sink_.answers = {true, true};  // quit, save the receipt
         w.menuAction(QStringLiteral("ExitSystem"))->trigger();
+        QVERIFY(sink_.texts().contains(QStringLiteral("票据已经作废,保存失败！")));
         QVERIFY(!w.terminateRequested());
         QVERIFY(w.isVisible());
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
-        QVERIFY(!w.close());
-        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
-        refuse = false;
-        sink_.answers = {true};
+        QCOMPARE(receipt->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("50.00"));
+        // Not saving it lets the program end.
+        sink_.answers = {true, false};
         w.menuAction(QStringLiteral("ExitSystem"))->trigger();
         QVERIFY(w.terminateRequested());
         QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());

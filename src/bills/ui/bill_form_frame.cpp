@@ -733,6 +733,9 @@ void BillFormFrame::loadParam(int templateId, const QString&) {
     shortbar_->setGeometry(0, h, w, barH);
     panelImgBg_->setFixedSize(w, h + barH);
     formWidth_ = w;
+    // Every command stays in sight, not behind the tool bar's overflow
+    // arrow, also over a narrow form.
+    toolBar_->setMinimumWidth(toolBar_->sizeHint().width());
     adjustSize();
 }
 

@@ -124,6 +124,10 @@ class TestExpressWindow : public QObject {
              {"btNewCheck", "btOpenCheck", "btSaveCheck", "btSaveAs", "btPrint1", "btPrintAndSave",
               "btMultiPrintF", "btDesign", "btMoveXY", "btSaveSKRen", "btClose"})
             QVERIFY2(f.w->toolBarCheck()->findChild<QToolButton*>(QLatin1String(b)), b);
+        // None hides behind the tool bar's overflow arrow.
+        for (QToolButton* b : f.w->toolBarCheck()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (b->objectName() != QLatin1String("qt_toolbar_ext_button"))
+                QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
         for (const char* b : {"btPaste", "btMultiPrintS"}) {
             auto* btn = f.w->toolBarCheck()->findChild<QToolButton*>(QLatin1String(b));
             QVERIFY2(btn && !btn->isEnabled(), b);
