@@ -9,6 +9,7 @@
 #include "package_fixture.h"
 #include "shell/cli.h"
 #include "store/data_folder.h"
+#include "templates/layout_cache.h"
 #include "templates/template_package.h"
 
 using templates::TemplatePackages;
@@ -127,8 +128,12 @@ private slots:
         e.exec(QStringLiteral("INSERT INTO DMTable(DMName, DMValue, CheckTypeID) VALUES('cfgLocal', 'x', ?)"), {id});
         e.exec(QStringLiteral("INSERT INTO CKControl(CheckTypeID, CtlName) VALUES(?, 'ZDEXTRA')"), {id});
 
+        templates::LayoutCache cache(e.catalog, e.path());
+        QVERIFY(cache.buildCheckIniFile(id));
         QCOMPARE(e.packages.importPackage(pkg, {kExpress4}).succeeded, 1);
         QCOMPARE(e.idOf(kExpress4), id);
+        // The old layout is not read for the new rows.
+        QVERIFY(!QFileInfo::exists(cache.cacheFile(id)));
         QCOMPARE(e.value(QStringLiteral("SELECT count(*) FROM CKTypeTable")).toInt(), templates);
         QCOMPARE(e.items(id), items);
         QCOMPARE(e.options(id), options);
