@@ -339,7 +339,7 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     for (const auto& [from, to] : replacements)
         if (!from.isEmpty()) t.replace(from, to);
     t = cleaned(t);
-    static const RX status(QStringLiteral("旺旺在线|旺旺离线|手机在线|\\[复制\\]|\\[已复制\\]|\\(复制\\)"));
+    static const RX status(QStringLiteral("旺旺在线|旺旺离线|手机在线|\\[[^\\]\\n]{0,8}\\]|\\(复制\\)"));
     t.replace(status, QStringLiteral(","));
     static const RX blanks(QStringLiteral("[ ]{2,}"));
     t.replace(blanks, QStringLiteral(" "));
@@ -418,10 +418,14 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         addressPiece = area + u' ' + detail;
     } else {
         int best = 0;
+        const QString keyedAddress = keyedAddresses.join(u' ');
+        const QStringList keyedCompanies = keyed.values.value(QStringLiteral("company"));
         for (const Piece& p : pieces) {
+            if (keyedCompanies.contains(p.text)) continue;
             const Region r = div.find(p.text);
             if (!r.found()) continue;
-            const int score = regionScore(r, p.text.size() - r.end);
+            // What follows an address key is the address, before any other line naming a place.
+            const int score = regionScore(r, p.text.size() - r.end) + (keyedAddress.contains(p.text) ? 3 : 0);
             if (score > best) {
                 best = score;
                 region = r;
@@ -466,17 +470,35 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         // "张三 广东省…", "到杭州市…": a name before the place, never a lone word.
         consider(prefix, -1);
     }
-    // A name after the street, set off by a blank.
-    if (const qsizetype sp = street.lastIndexOf(u' '); sp > 0) {
-        const QString tail = street.mid(sp + 1);
-        if (looksLikeName(tail) && hasSurname(tail)) {
-            names << Found{tail, 0};
-            street = street.left(sp).trimmed();
+    // A name after the street, set off by a blank ("…3号 找 张飞 手机"): words of
+    // one character and key words around it go with it.
+    QString tailName;
+    {
+        static const RX filler(QStringLiteral("^(?:.|手机|电话|手机号|联系电话|收件人|收货人|联系人|收件|收货)$"));
+        QStringList words = street.split(u' ', Qt::SkipEmptyParts);
+        const qsizetype before = words.size();
+        while (words.size() > 1 && filler.match(words.last()).hasMatch()) words.removeLast();
+        if (words.size() > 1 && looksLikeName(words.last())) {
+            tailName = words.takeLast();
+            while (words.size() > 1 && filler.match(words.last()).hasMatch()) words.removeLast();
+            if (hasSurname(tailName)) {
+                names << Found{tailName, 0};
+                street = words.join(u' ');
+                tailName.clear();
+            }
+        } else if (words.size() < before) {
+            street = words.join(u' ');
         }
+        if (!tailName.isEmpty()) tailName = tailName + u'\n' + words.join(u' ');
     }
     for (const Piece& p : pieces) {
         if (p.text == addressPiece) continue;
         consider(p.text, p.at);
+    }
+    // A name without a known surname after the street, when nothing else names one.
+    if (names.isEmpty() && !tailName.isEmpty()) {
+        names << Found{tailName.section(u'\n', 0, 0), 0};
+        street = tailName.section(u'\n', 1);
     }
     // Keyed names lead; among the rest a known surname wins, then the first.
     int chosen = -1;

@@ -6,7 +6,9 @@
 
 #include "shell/bootstrap.h"
 #include "shell/cli_backup.h"
+#include "shell/cli_batch_print.h"
 #include "shell/cli_export.h"
+#include "shell/cli_recognize.h"
 #include "shell/cli_print.h"
 #include "shell/cli_words.h"
 #include "shell/cli_templates.h"
@@ -52,6 +54,8 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("templates"),     {Headless, cmdTemplates}},
         {QStringLiteral("upgrade"),       {Headless, cmdUpgrade}},
         {QStringLiteral("print"),         {Renders, cmdPrint}},
+        {QStringLiteral("recognize"),     {Headless, cmdRecognize}},
+        {QStringLiteral("batch-print"),   {Renders, cmdBatchPrint}},
         {QStringLiteral("users"),         {Headless, cmdUsers}},
         {QStringLiteral("backup"),        {Headless, cmdBackup}},
         {QStringLiteral("restore"),       {Headless, cmdRestore}},
@@ -115,7 +119,9 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "       billprint words [--boxes N [--pattern P]] AMOUNT   an amount in capital words\n"
                "       billprint print --template ID_OR_NAME --values FILE.json (--pdf OUT.pdf | --printer NAME)\n"
                "                       [--copies N] [--data-dir DIR]      print one bill\n"
-               "       billprint templates [--data-dir DIR]  list the templates\n"
+               "       billprint batch-print --pdf OUT.pdf [--template ID_OR_FULL_NAME] [--rows all|unprinted]\n"
+               "                       [--data-dir DIR]      the batch receiver list as express slips\n"
+               "       billprint recognize [--jsonl] < TEXT  the receiver fields of an order text, as JSON\n"               "       billprint templates [--data-dir DIR]  list the templates\n"
                "       billprint templates export OUT.qpk ID_OR_FULL_NAME... [--data-dir DIR]   a template package\n"
                "       billprint templates import FILE.qpk [FULL_NAME...] [--data-dir DIR]     templates from a package\n"
                "       billprint upgrade [--data-dir DIR]    bring an older database up to date\n"

@@ -16,6 +16,7 @@
 #include "batch/ui/batch_wiring.h"
 #include "bills/bill_window_fixture.h"
 #include "bills/express/ui/express_slip_window.h"
+#include "shell/cli.h"
 #include "support/pdf_words.h"
 
 using batch::ui::AddressRecognizerWindow;
@@ -136,6 +137,40 @@ private slots:
         batch::ListFilter printed;
         printed.printed = batch::ListFilter::Printed::Printed;
         QCOMPARE(f.list->list().listIds(printed), (QList<qint64>{a}));
+    }
+
+    // The command line prints the list as the window does: the same words
+    // at the same places.
+    void commandLineGivesTheWindowsPages() {
+        Fixture f;
+        QVERIFY(f.open());
+        contacts::TPersonKDD p;
+        p.Contactor = "Alice";
+        p.Handset = "13800000001";
+        p.Phone = "0755-1234567";
+        p.Province = QStringLiteral("广东省");
+        p.City = QStringLiteral("深圳市");
+        p.Address = "Keji Road 1";
+        p.Zipcode = "518057";
+        p.Goods = "Books";
+        p.Remark = "Call first";
+        QVERIFY(f.list->addReceiverAndGoods(p) > 0);
+        p.Contactor = "Bob";
+        QVERIFY(f.list->addReceiverAndGoods(p) > 0);
+        QCOMPARE(f.list->btStartPrintAllClick().printed.size(), 2);
+        const QString cliPdf = f.folder.path() + "cli.pdf";
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        const auto code = shell::runCommandLine({"batch-print", "--pdf", cliPdf, "--data-dir", f.folder.path()}, out, err);
+        QVERIFY2(code == 0, qPrintable(errText));
+        const auto byWindow = testsupport::readPdfWords(f.pdf);
+        const auto byCli = testsupport::readPdfWords(cliPdf);
+        QCOMPARE(byCli.words.size(), byWindow.words.size());
+        for (size_t i = 0; i < byCli.words.size(); ++i) {
+            QCOMPARE(byCli.words[i].text, byWindow.words[i].text);
+            QVERIFY(std::abs(byCli.words[i].box.left() - byWindow.words[i].box.left()) < 0.1);
+            QVERIFY(std::abs(byCli.words[i].box.top() - byWindow.words[i].box.top()) < 0.1);
+        }
     }
 
     void selectTopN() {

@@ -100,6 +100,16 @@ private slots:
                                                 << "company" << "市政府办公室";
         QTest::newRow("chat time stamp is no name")
             << "快乐的小猪 10:21:33\n何四 13500001111\n广东省深圳市南山区科技园1号" << "name" << "何四";
+        // Chat texts written apart from the test set.
+        QTest::newRow("name after the street among filler words")
+            << "老板发货到 黑龙江省齐齐哈尔市龙沙区中华路3号 找 张飞 手机15845671234" << "name" << "张飞";
+        QTest::newRow("bracketed label before the name")
+            << "【收货信息】刘备，13300001111，四川省成都市锦江区春熙路100号，610000" << "name" << "刘备";
+        QTest::newRow("keyed address beats a company naming a place")
+            << "单位：深圳市南山区人民医院\n联系人：钟南\n电话：0755-26553111\n地址：广东省深圳市南山区桃园路89号"
+            << "street" << "桃园路89号";
+        QTest::newRow("name without a listed surname after the street")
+            << "西藏拉萨市城关区北京中路1号 次仁 13908901234" << "name" << "次仁";
     }
     void cases() {
         QFETCH(QString, text);
