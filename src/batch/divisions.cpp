@@ -10,7 +10,8 @@ namespace {
 const QStringList kMunicipalities = {QStringLiteral("北京市"), QStringLiteral("天津市"), QStringLiteral("上海市"),
                                      QStringLiteral("重庆市")};
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000'; }
+// What may stand between two levels: "浙江省 杭州市", "浙江省/杭州市", "浙江省-杭州市".
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'/' || c == u'-'; }
 
 qsizetype skipBlanks(const QString& t, qsizetype i) {
     while (i < t.size() && isBlank(t[i])) ++i;

@@ -461,7 +461,7 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     auto consider = [&](const QString& s, qsizetype at) {
         for (QString w : s.split(u' ', Qt::SkipEmptyParts)) {
             // "张三收", "张三(收)": the receiver marked as such.
-            static const RX marked(QStringLiteral("^(.{2,20}?)[ ]{0,2}\\(?(?:收件|收货|收)\\)?$"));
+            static const RX marked(QStringLiteral("^(.{2,20}?)[ ]{0,2}(?:\\(?(?:收件|收货|收)\\)?|\\((?:先生|女士|小姐)\\)?)$"));
             if (const auto m = marked.match(w); m.hasMatch() && looksLikeName(m.captured(1))) w = m.captured(1);
             if (looksLikeName(w)) names << Found{w, at};
         }

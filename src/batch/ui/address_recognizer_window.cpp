@@ -156,6 +156,7 @@ AddressRecognizerWindow::AddressRecognizerWindow(ExpressSlipWindow* express, QWi
         form->addRow(label, c);
     }
     connect(field(QStringLiteral("edtAddress")), &QComboBox::activated, this, [this] { applyAddress(); });
+    field(QStringLiteral("edtName"))->lineEdit()->installEventFilter(this);
     remark_ = new QPlainTextEdit(result);
     remark_->setObjectName(QStringLiteral("edtRemark"));
     remark_->setMaximumHeight(48);
@@ -193,6 +194,7 @@ AddressRecognizerWindow::AddressRecognizerWindow(ExpressSlipWindow* express, QWi
             [this](QListWidgetItem* it) { remark_->setPlainText(it->text()); });
     rl->addWidget(annotationTabs_);
     rl->addWidget(annotations_, 1);
+    right->setMinimumWidth(250);
     split->addWidget(right);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
@@ -224,6 +226,23 @@ void AddressRecognizerWindow::storeSetting(const QString& name, const QString& v
     if (auto* s = express_ ? express_->context().settings : nullptr) s->setINIConfigByname(name, value);
 }
 
+bool AddressRecognizerWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* name = field(QStringLiteral("edtName"));
+    if (name && watched == name->lineEdit() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        // A name copied from a shop page comes with line breaks: pasted as one line.
+        QString text = QGuiApplication::clipboard()->text();
+        if (platform::gbkByteLength(text) <= 65) {
+            text.remove(u'\r').remove(u'\n');
+            text = text.trimmed();
+            QGuiApplication::clipboard()->setText(text);
+            name->setCurrentText(text);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void AddressRecognizerWindow::setBatchMode(BatchPrintWindow* list) {
     batch_ = list;
     toSender_->setEnabled(false);
@@ -238,6 +257,7 @@ void AddressRecognizerWindow::setExpressMode() {
 
 void AddressRecognizerWindow::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (!annotationLoaded_[annotationTabs_->currentIndex()]) loadAnnotations(annotationTabs_->currentIndex());
     if (pasteOnShow) btPasteClipboordClick();
 }
 

@@ -62,6 +62,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Target { Receiver, Sender, BatchKeepOpen };

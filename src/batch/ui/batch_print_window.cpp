@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -256,7 +257,9 @@ QWidget* BatchPrintWindow::buildActions() {
     progress_ = new QProgressBar(w);
     progress_->setObjectName(QStringLiteral("pbPrint"));
     progress_->setFormat(QStringLiteral("%v/%m"));
+    progress_->setRange(0, 1);
     progress_->setValue(0);
+    progress_->setTextVisible(false);
     progress_->setMaximumWidth(160);
     for (QWidget* b : {static_cast<QWidget*>(first), static_cast<QWidget*>(last), static_cast<QWidget*>(top),
                        static_cast<QWidget*>(fill), static_cast<QWidget*>(del)})
@@ -425,20 +428,44 @@ void BatchPrintWindow::chooseDateRange(const QString& node) {
 // ---------------------------------------------------------------- printing
 
 bool BatchPrintWindow::columnShown(const QString& column) const {
+    if (const auto it = columnShown_.constFind(column); it != columnShown_.cend()) return it.value();
     const int c = model_->record().indexOf(column);
-    return c > 0 && !grid_->isColumnHidden(c);
+    const bool shown = c > 0 && !grid_->isColumnHidden(c);
+    // Looked up afresh for every run (the user may hide columns between runs).
+    if (running_) columnShown_.insert(column, shown);
+    return shown;
 }
 
 bool BatchPrintWindow::fillFromRow(const QHash<QString, QString>& row) {
     if (!express_ || row.isEmpty()) return false;
-    const bool handsetHidden = !express_->itemVisible(QStringLiteral("skrHandset"));
-    for (const SlipValue& v : slipValuesForRow(row, [this](const QString& c) { return columnShown(c); },
-                                               handsetHidden)) {
-        if (!express_->item(v.control)) continue;
-        express_->setItemText(v.control, v.value);
-        if (v.control == QLatin1String("zdSKRXS")) express_->zdSKRXSChange();
-        if (v.control == QLatin1String("zdJEDX1")) express_->zdJEDX1Exit();
+    // Finding a control by name walks the whole form: during a run the
+    // controls are looked up once.
+    if (!runControls_) {
+        runControls_.emplace();
+        for (const SlipColumn& c : slipColumns()) runControls_->insert(c.control, express_->item(c.control));
+        runHandsetHidden_ = !express_->itemVisible(QStringLiteral("skrHandset"));
+        const QCheckBox* destIsCity = express_->option(QStringLiteral("cfgDestSiteIsCity"));
+        runDestIsCity_ = destIsCity && destIsCity->isChecked();
     }
+    const auto shown = [this](const QString& c) { return columnShown(c); };
+    for (const SlipValue& v : slipValuesForRow(row, shown, runHandsetHidden_)) {
+        QWidget* w = runControls_->value(v.control);
+        bool hadText = false;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            hadText = !e->text().isEmpty();
+            if (e->text() != v.value) e->setText(v.value);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->currentText() != v.value) c->setEditText(v.value);
+        } else if (w) {
+            express_->setItemText(v.control, v.value);
+        } else {
+            continue;
+        }
+        // The city rule only acts with "目的站=城市" on; a blank amount stays blank.
+        if (v.control == QLatin1String("zdSKRXS") && runDestIsCity_) express_->zdSKRXSChange();
+        if (v.control == QLatin1String("zdJEDX1") && (hadText || !v.value.isEmpty())) express_->zdJEDX1Exit();
+    }
+    if (!running_) runControls_.reset();
     return true;
 }
 
@@ -487,8 +514,11 @@ BatchPrintWindow::RunResult BatchPrintWindow::printRows(const QList<qint64>& ids
     result.started = true;
     progress_->setRange(0, int(ids.size()));
     progress_->setValue(0);
+    progress_->setTextVisible(true);
     const bool wasLoading = express_->isLoading;
     int done = 0;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     for (qint64 id : ids) {
         if (stopRequested_) {
             result.stopped = true;
@@ -506,11 +536,19 @@ BatchPrintWindow::RunResult BatchPrintWindow::printRows(const QList<qint64>& ids
         } else {
             result.skipped << id;
         }
-        progress_->setValue(++done);
+        ++done;
         if (onRowPrinted) onRowPrinted(done, int(ids.size()));
-        QCoreApplication::processEvents();
+        // The stop button and the progress are served a few times a second;
+        // painting the windows after every row would cost more than the row.
+        if (sinceEvents.elapsed() >= 100 || done == ids.size()) {
+            progress_->setValue(done);
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
         if (!express_) break;
     }
+    runControls_.reset();
+    columnShown_.clear();
     if (express_) express_->PrinterTransEnd();
     if (!list_->markPrinted(result.printed)) sink.error(list_->lastError(), kCaption);
     setRunning(false);

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <optional>
+#include <QHash>
 #include <memory>
 
 #include "batch/receiver_list.h"
@@ -130,6 +132,10 @@ private:
     QComboBox* fillTarget_ = nullptr;
     QComboBox* fillParts_[3] = {nullptr, nullptr, nullptr};
     QCheckBox* fillEmpty_ = nullptr;
+    std::optional<QHash<QString, QWidget*>> runControls_;
+    bool runHandsetHidden_ = false;
+    bool runDestIsCity_ = false;
+    mutable QHash<QString, bool> columnShown_;
     bool filterListBuilt_ = false;
     bool running_ = false;
     bool stopRequested_ = false;
