@@ -155,6 +155,13 @@ private slots:
         f.w->btSaveCheckClick();
         QCOMPARE(f.sink.last(), QStringLiteral("新国际货运发票保存成功！ "));
         const int id = f.w->billId;
+        // Re-formatting derived texts keeps it saved; a stored item does not.
+        QVERIFY(f.w->isSaved);
+        f.w->option(QStringLiteral("cfgJEXXNeedQianFF"))->setChecked(true);
+        QVERIFY(f.w->isSaved);
+        f.w->setItemText(QStringLiteral("zdRemark"), QStringLiteral("zdRemark·值 "));
+        QVERIFY(!f.w->isSaved);
+        f.w->setItemText(QStringLiteral("zdRemark"), QStringLiteral("zdRemark·值"));
 
         QSqlQuery q(f.db.db());
         QVERIFY(q.exec(QStringLiteral("SELECT \"顾客税号\", \"出票日期\", \"票据编号\", \"合计金额\", \"收费内容6\", "

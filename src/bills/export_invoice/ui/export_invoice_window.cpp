@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -450,6 +451,7 @@ bool ExportInvoiceWindow::recomputeTotals() {
 // ---------------------------------------------------------------- currency and rate
 
 void ExportInvoiceWindow::currencyChanged(const QString& name) {
+    if (name != moneyName_) markUnsaved();  // the invoice keeps its currency
     moneyName_ = name.isEmpty() ? QStringLiteral("人民币") : name;
     moneyCode_ = context().lookups ? context().lookups->getMoneyCodeByName(moneyName_) : QString();
     setItemText(QStringLiteral("zdWaiBiName"), moneyName_);
@@ -570,6 +572,20 @@ void ExportInvoiceWindow::btSaveAsClick() {
     setWindowTitle(QStringLiteral("出口商品发票-") + currentTemplateName() + QStringLiteral(" ID=") + QString::number(billId));
     if (showSaveMessage) sink().inform(QStringLiteral("单据复制成功！"), kHint);
     button(QStringLiteral("btSaveAs"))->setEnabled(false);
+}
+
+bool ExportInvoiceWindow::savedItem(const QString& itemName) const {
+    // What writeColumns stores; sums, totals and date items derive from it.
+    static const QSet<QString> saved = [] {
+        QSet<QString> s;
+        for (const char* nm : kTextItems) s.insert(QString::fromLatin1(nm).toLower());
+        s.remove(QStringLiteral("zdjedx"));
+        s.remove(QStringLiteral("zdjexx"));
+        for (int i = 1; i <= kLines; ++i)
+            for (const char* f : kLineItems) s.insert((QLatin1String(f) + n(i)).toLower());
+        return s;
+    }();
+    return saved.contains(itemName.toLower());
 }
 
 bool ExportInvoiceWindow::keyItemFilled() const { return !itemText(QStringLiteral("zdGouHComp")).trimmed().isEmpty(); }

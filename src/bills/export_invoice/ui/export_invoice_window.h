@@ -69,6 +69,7 @@ protected:
         return ownSide ? QStringLiteral("zdXiaoHComp") : QStringLiteral("zdGouHComp");
     }
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool savedItem(const QString& itemName) const override;
 
 private:
     void wireItems();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 
 #include "contacts/lookups.h"
 #include "contacts/person_store.h"
@@ -224,7 +225,10 @@ void FreightInvoiceWindow::wireItems() {
     // Options.
     connect(optionList(QStringLiteral("cfgMoneyType")), &QComboBox::currentTextChanged, this,
             [this](const QString& name) {
-                if (name != moneyName_) setMoneyName(name);
+                if (name != moneyName_) {
+                    setMoneyName(name);
+                    markUnsaved();  // the invoice keeps its currency
+                }
                 rerunAmounts(true);
             });
     for (const char* nm : {"cfgJEDXRMBChecked", "cfgJEDXFormatNoStandard", "cfgJEDXYuan", "cfgTotalJEWithSheep",
@@ -580,6 +584,21 @@ bool FreightInvoiceWindow::savePreconditions() {
         return false;
     }
     return true;
+}
+
+bool FreightInvoiceWindow::savedItem(const QString& itemName) const {
+    // What writeColumns stores; line texts, boxes, words and dates derive from it.
+    static const QSet<QString> saved = [] {
+        QSet<QString> s;
+        for (const char* nm : {"zdPJBH", "zdRemark", "zdFPDM", "zdGKMC", "zdGKShuiHao", "KPRen", "SKRen", "zdHJJEXX"})
+            s.insert(QString::fromLatin1(nm).toLower());
+        for (int i = 1; i <= kLines; ++i)
+            for (const char* f : {"zdSFNR", "zdHuoHao", "zdGuiGe", "zdDW", "zdSL", "zdDJ", "zdJEXX"})
+                s.insert((QLatin1String(f) + n(i)).toLower());
+        for (int i = 1; i <= 10; ++i) s.insert(QStringLiteral("zddef") + n(i));
+        return s;
+    }();
+    return saved.contains(itemName.toLower());
 }
 
 bool FreightInvoiceWindow::keyItemFilled() const {

@@ -68,6 +68,7 @@ protected:
     QString ownSideTitle() const override { return QStringLiteral("选取收款人及银行账户"); }
     void fillCounterPartyForSave(contacts::TPerson& p) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool savedItem(const QString& itemName) const override;
 
 private:
     void wireItems();
