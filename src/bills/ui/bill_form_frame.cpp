@@ -730,8 +730,11 @@ void BillFormFrame::loadParam(int templateId, const QString&) {
     bgImage_->setGeometry(0, 0, w, h);
     bgImage_->lower();
     const int barH = std::max(shortbar_->sizeHint().height(), 28);
-    shortbar_->setGeometry(0, h, w, barH);
-    panelImgBg_->setFixedSize(w, h + barH);
+    // Options never squeezed below what their texts need, even under a
+    // narrow form: the bar (and the panel) is then wider than the picture.
+    const int barW = std::max(w, shortbar_->minimumSizeHint().width());
+    shortbar_->setGeometry(0, h, barW, barH);
+    panelImgBg_->setFixedSize(barW, h + barH);
     formWidth_ = w;
     // Every command stays in sight, not behind the tool bar's overflow
     // arrow, also over a narrow form.
