@@ -96,6 +96,9 @@ QString dataDirOptionError(const QStringList& args) {
 std::optional<CommandApp> commandAppFor(const QStringList& args) {
     if (args.isEmpty()) return std::nullopt;
     if (!dataDirOptionError(args).isEmpty()) return Headless;
+    // A package carries the form pictures, which a fresh data folder only
+    // has once they were drawn.
+    if (args.first() == QLatin1String("templates") && args.value(1) == QLatin1String("export")) return Renders;
     const auto it = commands().find(args.first());
     if (it != commands().end()) return it->second.app;
     if (args.first().startsWith(QLatin1String("--data-dir"))) return std::nullopt;

@@ -161,7 +161,7 @@ bool createDatabaseFile(const QString& file, const std::vector<TableDef>& tables
     // shares or deletes it.
     const QString temp = info.absoluteFilePath() + QStringLiteral(".creating-%1-%2")
                                                        .arg(QCoreApplication::applicationPid())
-                                                       .arg(QRandomGenerator::global()->generate(), 8, 16, u'0');
+                                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
     bool ok = false;
     const QString name = nextConnectionName();
     {

@@ -198,6 +198,19 @@ private slots:
         }
     }
 
+    // A folder made by the headless init has no form pictures yet; exporting
+    // its templates right away must still carry them.
+    void packageExportRightAfterHeadlessInit() {
+        QTemporaryDir dir;
+        const QString data = dir.path() + QStringLiteral("/d");
+        QCOMPARE(runProgram({QStringLiteral("init"), QStringLiteral("--data-dir"), data}).code, 0);
+        const QString qpk = dir.path() + QStringLiteral("/two.qpk");
+        const Run r = runProgram({QStringLiteral("templates"), QStringLiteral("export"), qpk, QStringLiteral("1"),
+                                  QStringLiteral("3"), QStringLiteral("--data-dir"), data});
+        QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+        QVERIFY(QFileInfo(qpk).size() > 10000);
+    }
+
     void backupAndRestoreRoundTrip() {
         testsupport::DataFolderFixture fx;
         const QString file = fx.path() + QStringLiteral("Data/EPData.ini");
