@@ -269,10 +269,6 @@ Totals computeTotals(const QStringList& sums, const QStringList& fobs, const QSt
     return t;
 }
 
-QString dateItemText(const QDateTime& when, const QString& format) {
-    return printing::fullDateText(when, format);
-}
-
 namespace {
 
 struct Column {

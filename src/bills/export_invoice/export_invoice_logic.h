@@ -96,9 +96,6 @@ struct Totals {
 Totals computeTotals(const QStringList& sums, const QStringList& fobs, const QString& rateText,
                      const TotalOptions& options, const QString& moneyCode, const QString& moneyName);
 
-// The full date item in one of the date formats.
-QString dateItemText(const QDateTime& when, const QString& format);
-
 // Control name → text of the invoice's items.
 using ItemValues = QHash<QString, QString>;
 // The history row columns an invoice writes (besides 模板种类, 勾选项 and
