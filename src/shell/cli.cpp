@@ -9,6 +9,7 @@
 #include "shell/cli_batch_print.h"
 #include "shell/cli_export.h"
 #include "shell/cli_recognize.h"
+#include "shell/cli_import.h"
 #include "shell/cli_print.h"
 #include "shell/cli_words.h"
 #include "shell/cli_templates.h"
@@ -50,6 +51,7 @@ const std::map<QString, Command>& commands() {
         // name                          application  handler
         {QStringLiteral("init"),          {Headless, cmdInit}},
         {QStringLiteral("export"),        {Headless, cmdExport}},
+        {QStringLiteral("import"),        {Headless, cmdImport}},
         {QStringLiteral("words"),         {Headless, cmdWords}},
         {QStringLiteral("templates"),     {Headless, cmdTemplates}},
         {QStringLiteral("upgrade"),       {Headless, cmdUpgrade}},
@@ -133,6 +135,8 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "                                             manage the users of the login\n"
                "       billprint backup [--to FILE] [--data-dir DIR]      copy the database (default Data/backup/)\n"
                "       billprint restore FILE [--data-dir DIR]            put a backup in place of the database\n"
+               "       billprint import FILE --into addressbook|receivers|goods [--sheet NAME_OR_NUMBER]\n"
+               "                       [--no-repeat-check] [--data-dir DIR]   rows of a spreadsheet\n"
                "       billprint --version\n";
         return 0;
     }

@@ -178,12 +178,16 @@ private slots:
             QCOMPARE(q.value(3).toInt(), 0);
             ++i;
         }
-        QCOMPARE(i, size_t(33));
+        // The original rows in their order, each list extended only at its end
+        // (shop export wordings), then the rows added after them.
+        QCOMPARE(i, size_t(34));
         QCOMPARE(seed.front().first, QStringLiteral("联系人"));
-        QCOMPARE(seed.front().second, QStringLiteral("联系人,收件人姓名,收货人,收件联系人,*姓名*,name,fullname"));
-        QCOMPARE(seed.back().second, QStringLiteral("分组,批打分组,导入分组"));
+        QVERIFY(seed.front().second.startsWith(QStringLiteral("联系人,收件人姓名,收货人,收件联系人,*姓名*,name,fullname,")));
+        QCOMPARE(seed[32].second, QStringLiteral("分组,批打分组,导入分组"));
+        QCOMPARE(seed.back().first, QStringLiteral("邮编"));
         const QStringList order = column(db_, QStringLiteral("SELECT SourceName FROM MatchColumn WHERE ItemName='订单号'"));
-        QCOMPARE(order, QStringList{QStringLiteral("\t订单编号,订单ID,订单号")});
+        QCOMPARE(order.size(), 1);
+        QVERIFY(order.first().startsWith(QStringLiteral("\t订单编号,订单ID,订单号")));
     }
 
     void pictures() {

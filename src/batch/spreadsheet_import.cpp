@@ -1,0 +1,504 @@
+#include "batch/spreadsheet_import.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "batch/receiver_list.h"
+#include "platform/ini_file.h"
+#include "platform/message_sink.h"
+#include "platform/spreadsheet_reader.h"
+#include "store/sql.h"
+
+namespace batch {
+
+namespace {
+
+// Titles right of this column are never offered.
+constexpr int kMaxTitleColumns = 61;
+// Rows searched for the title row when the first one is not it.
+constexpr int kTitleSearchRows = 10;
+
+QString q(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+
+// Empty cells are stored as empty texts, never NULL, so that the repeat
+// check (全称 = ?) finds them.
+QVariant text(const QString& s) { return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+const QString kMember = QStringLiteral("会员ID");
+const QString kOrder = QStringLiteral("订单号");
+
+}  // namespace
+
+const std::vector<ImportTarget>& importTargets() {
+    using T = ImportTarget;
+    static const std::vector<ImportTarget> targets = {
+        {"单位全称", "cbName", "*单位全称->", T::Both, "全称", "全称"},
+        {"联系人", "cbContactor", "*联系人->", T::Both, "联系人", "联系人"},
+        {"电话", "cbPhone", "*联系电话->", T::Both, "电话", "电话"},
+        {"手机", "cbHandset", "手机->", T::Both, "手机", "手机"},
+        {"省", "cbProvince", "省->", T::Both, "省", "省"},
+        {"市", "cbCity", "市/县->", T::Both, "市", "市"},
+        {"镇区", "cbTown", "镇/区->", T::Both, "镇区", "镇区"},
+        {"地址", "cbAddress", "*详细地址->", T::Both, "地址", "地址"},
+        {"邮编", "cbZipCode", "邮政编码->", T::Both, "邮编", "邮编"},
+        {"国家", "cbCountry", "国家->", T::Both, "国家", "国家"},
+        {"开户银行", "cbBank", "开户银行->", T::Both, "开户银行", ""},
+        {"银行账号", "cbBankAccount", "银行账号->", T::Both, "开户行账号", ""},
+        {"备注", "cbRemark", "备注->", T::Both, "扩展信息", "备注"},
+        {"批打分组", "cbGroup", "地址薄分组->", T::Book, "分组", ""},
+        {"单位类型", "cbACCType", "单位类型->", T::Book, "单位类型", ""},
+        {"助记码", "cbInputCode", "输入助记码->", T::Book, "助记码", ""},
+        {"批打分组", "cbListName", "批打分组->", T::List, "", "批打分组"},
+        {"物品内容", "cbWPNR", "物品内容->", T::List, "", "内件说明"},
+        {"目的站", "cbDestSite", "目的站->", T::List, "", "目的站"},
+        {"件数", "cbAmount", "件数->", T::List, "", "件数"},
+        {"重量", "cbWeight", "重量->", T::List, "", "重量"},
+        {"费用", "cbMoney", "总费用->", T::List, "", "费用"},
+        {"保价费", "cbBaoJiaFee", "保价费->", T::List, "", "保价费"},
+        {"保价金额", "cbBaoJiaJE", "保价金额->", T::List, "", "保价金额"},
+        {"加急费", "cbJiaJiFee", "加急费->", T::List, "", "加急费"},
+        {"运费", "cbYunFee", "运费->", T::List, "", "运费"},
+        {"送货费", "cbSongHFee", "送货费->", T::List, "", "送货费"},
+        {"体积", "cbTiJi", "体积->", T::List, "", "体积"},
+        {"包装费", "cbBaoZFee", "包装费->", T::List, "", "包装费"},
+        {"代收金额", "cbDaisJE", "代收金额->", T::List, "", "代收金额"},
+        {"手续费", "cbShouxFee", "手续费->", T::List, "", "手续费"},
+        {"其他费", "cbQiTaFee", "其他费->", T::List, "", "其他费"},
+        {"自定义3", "cbDef3", "自定义3->", T::List, "", "自定义3"},
+        {"自定义4", "cbDef4", "自定义4->", T::List, "", "自定义4"},
+        {"自定义5", "cbDef5", "自定义5->", T::List, "", "自定义5"},
+        {"金额大写1", "cbJEDX1", "金额大写1->", T::List, "", "金额大写1"},
+        {"订单号", "", "", T::List, "", ""},
+        {"会员ID", "", "", T::List, "", ""},
+    };
+    return targets;
+}
+
+int importTargetIndex(const QString& boxOrItem) {
+    const auto& t = importTargets();
+    for (int i = 0; i < int(t.size()); ++i)
+        if ((!t[i].box.isEmpty() && t[i].box == boxOrItem) || (t[i].box.isEmpty() && t[i].item == boxOrItem))
+            return i;
+    return -1;
+}
+
+namespace {
+const int kName = importTargetIndex(QStringLiteral("cbName"));
+const int kContact = importTargetIndex(QStringLiteral("cbContactor"));
+const int kPhone = importTargetIndex(QStringLiteral("cbPhone"));
+const int kAddress = importTargetIndex(QStringLiteral("cbAddress"));
+const int kUnitType = importTargetIndex(QStringLiteral("cbACCType"));
+const int kOrderTarget = importTargetIndex(kOrder);
+const int kMemberTarget = importTargetIndex(kMember);
+
+QString upperAscii(QString s) {
+    for (QChar& c : s)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return s;
+}
+}  // namespace
+
+bool matchColumnOK(const QString& title, const QString& synonyms) {
+    const QString upperTitle = upperAscii(title);
+    for (QString piece : synonyms.split(u',')) {
+        piece = piece.trimmed();
+        if (piece.isEmpty()) continue;
+        if (piece.contains(u'*')) {
+            piece.remove(u'*');
+            if (!piece.isEmpty() && title.contains(piece)) return true;
+        } else if (upperAscii(piece) == upperTitle) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString loadConstColumnPair(QSqlDatabase db, const QString& item) {
+    QSqlQuery query(db);
+    if (store::runBound(query,
+                        QStringLiteral("SELECT SourceName FROM MatchColumn WHERE ItemName = ? COLLATE NOCASE "
+                                       "AND MatchType = ? ORDER BY Id LIMIT 1"),
+                        {item, kReceiverImport}) &&
+        query.next()) {
+        const QString v = query.value(0).toString();
+        if (!v.trimmed().isEmpty()) return v;
+    }
+    return item;
+}
+
+SpreadsheetImport::SpreadsheetImport(QSqlDatabase db, ImportScene scene)
+    : db_(db), scene_(scene), bindings_(importTargets().size(), -1) {}
+
+SpreadsheetImport::~SpreadsheetImport() = default;
+
+void SpreadsheetImport::setScene(ImportScene s) { scene_ = s; }
+
+bool SpreadsheetImport::inScene(const ImportTarget& t) const {
+    return t.scenes & (scene_ == ImportScene::AddressBook ? ImportTarget::Book : ImportTarget::List);
+}
+
+QStringList SpreadsheetImport::sheetNames() const { return reader_ ? reader_->sheetNames() : QStringList(); }
+
+QList<ColumnEntry> SpreadsheetImport::titlesOf(const QStringList& cells) const {
+    QList<ColumnEntry> out;
+    for (int c = 0; c < cells.size() && c < kMaxTitleColumns; ++c) {
+        const QString t = cells[c].trimmed();
+        if (!t.isEmpty()) out.append({c + 1, t});
+    }
+    return out;
+}
+
+QStringList SpreadsheetImport::synonymLists() const {
+    QStringList lists;
+    for (const ImportTarget& t : importTargets()) lists << loadConstColumnPair(db_, t.item);
+    return lists;
+}
+
+std::vector<int> SpreadsheetImport::matchTitles(const QList<ColumnEntry>& cols, const QStringList& synonyms) const {
+    const auto& targets = importTargets();
+    std::vector<int> bound(targets.size(), -1);
+    for (const ColumnEntry& e : cols) {
+        for (int i = 0; i < int(targets.size()); ++i) {
+            if (!inScene(targets[i]) || bound[i] >= 0) continue;
+            if (matchColumnOK(e.title, synonyms[i])) {
+                bound[i] = e.column;
+                break;
+            }
+        }
+    }
+    return bound;
+}
+
+int SpreadsheetImport::countMatches(const QStringList& titles) const {
+    const std::vector<int> b = matchTitles(titlesOf(titles), synonymLists());
+    return int(std::count_if(b.begin(), b.end(), [](int c) { return c >= 0; }));
+}
+
+bool SpreadsheetImport::openFile(const QString& path, QString* error) {
+    reader_.reset();
+    columns_.clear();
+    clearBindings();
+    path_ = QFileInfo(path).absoluteFilePath();
+    reader_ = platform::SpreadsheetReader::open(path, error);
+    if (!reader_) return false;
+    reader_->setMaxColumns(kMaxTitleColumns);
+    if (!chooseSheet(0, error)) return false;
+    const QStringList synonyms = synonymLists();
+    auto score = [&] {
+        const std::vector<int> b = matchTitles(columns_, synonyms);
+        return int(std::count_if(b.begin(), b.end(), [](int c) { return c >= 0; }));
+    };
+    if (score() > 0 || reader_->sheetNames().size() < 2) return true;
+    // Shops often keep the data on a later sheet, after a cover or notes.
+    int best = 0, bestScore = 0;
+    for (int s = 1; s < reader_->sheetNames().size(); ++s) {
+        QString ignored;
+        if (!chooseSheet(s, &ignored)) continue;
+        if (const int sc = score(); sc > bestScore) {
+            best = s;
+            bestScore = sc;
+        }
+    }
+    return chooseSheet(best, error);
+}
+
+bool SpreadsheetImport::chooseSheet(int index, QString* error) {
+    columns_.clear();
+    clearBindings();
+    if (!reader_) return false;
+    if (!reader_->selectSheet(index)) {
+        if (error) *error = reader_->error();
+        return false;
+    }
+    sheet_ = index;
+    // The first row holds the titles, unless it matches fewer than two
+    // targets and one of the next rows (under a merged title) does.
+    QList<platform::SheetRow> rows;
+    platform::SheetRow row;
+    while (rows.size() < kTitleSearchRows && reader_->nextRow(&row)) {
+        if (row.number > kTitleSearchRows) break;
+        rows.append(row);
+    }
+    if (reader_->failed()) {
+        if (error) *error = reader_->error();
+        return false;
+    }
+    titleRow_ = rows.isEmpty() ? 1 : rows.first().number;
+    QStringList titles = rows.isEmpty() ? QStringList() : rows.first().cells;
+    if (!rows.isEmpty() && rows.first().number == 1 && countMatches(titles) < 2) {
+        for (int i = 1; i < rows.size(); ++i) {
+            if (countMatches(rows[i].cells) >= 2) {
+                titleRow_ = rows[i].number;
+                titles = rows[i].cells;
+                break;
+            }
+        }
+    }
+    columns_ = titlesOf(titles);
+    autoMatch();
+    return true;
+}
+
+int SpreadsheetImport::columnOfEntry(const QString& text) const {
+    const QString t = text.trimmed();
+    for (const ColumnEntry& e : columns_)
+        if (e.text() == t) return e.column;
+    return -1;
+}
+
+QString SpreadsheetImport::entryOfColumn(int column) const {
+    for (const ColumnEntry& e : columns_)
+        if (e.column == column) return e.text();
+    return QString();
+}
+
+void SpreadsheetImport::clearBindings() { std::fill(bindings_.begin(), bindings_.end(), -1); }
+
+void SpreadsheetImport::autoMatch() {
+    bindings_ = matchTitles(columns_, synonymLists());
+    if (kUnitType >= 0) bindings_[kUnitType] = -1;  // chosen by hand
+}
+
+struct SpreadsheetImport::Row {
+    std::vector<QString> values;  // by target
+    QString name, contact, phone, address;
+};
+
+ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& logPath, const Tick& tick,
+                                    const std::function<bool()>& stopRequested) {
+    ImportResult result;
+    if (!reader_) return result;
+    platform::IniFile log(logPath);
+    log.beginBatch();
+    for (const char* s : {"LOG", "ERR", "INFO"}) log.eraseSection(QString::fromLatin1(s));
+    log.endBatch();
+
+    const ImportOptions& o = options_;
+    if (!o.byName && !o.byContact && !o.byPhone &&
+        !sink.askYesNo(QStringLiteral("你未选择任何重复判断依据。这样将可能会插入重复记录。确认允许重复吗？"),
+                       QStringLiteral("重复匹配确认")))
+        return result;
+    if (bindings_[kName] < 0 && bindings_[kContact] < 0 && bindings_[kAddress] < 0) {
+        sink.inform(QStringLiteral("收、发件单位名称、联系人、地址不能同时为空，请选择有效的Excel数据文件并匹配项目！"),
+                    QStringLiteral("提示"));
+        return result;
+    }
+    if (!reader_->selectSheet(sheet_)) {
+        result.readError = reader_->error();
+        sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
+        return result;
+    }
+    result.ran = true;
+    const int declared = reader_->declaredRows();
+    log.beginBatch();
+    log.writeString(QStringLiteral("INFO"), QStringLiteral("File"), QStringLiteral("数据文件来源:") + path_);
+    if (declared > titleRow_)
+        log.writeString(QStringLiteral("INFO"), QStringLiteral("Total"),
+                        QStringLiteral("本次任务数据共有：%1行").arg(declared - titleRow_));
+    log.endBatch();
+
+    const bool book = scene_ == ImportScene::AddressBook;
+    const auto& targets = importTargets();
+    const QString memberPrefix = bindings_[kMemberTarget] >= 0 ? QStringLiteral(" 会员ID:") : QString();
+
+    // Address book: one prepared insert. Batch list: the list's own add.
+    std::unique_ptr<ReceiverList> list;
+    QSqlQuery bookInsert(db_);
+    std::vector<int> storedTargets;
+    QStringList bookColumns;
+    for (int i = 0; i < int(targets.size()); ++i) {
+        if (!inScene(targets[i])) continue;
+        const QString& col = book ? targets[i].bookColumn : targets[i].listColumn;
+        if (col.isEmpty()) continue;
+        storedTargets.push_back(i);
+        bookColumns << q(col);
+    }
+    if (book) {
+        QStringList marks(bookColumns.size() + 1, QStringLiteral("?"));
+        if (!bookInsert.prepare(QStringLiteral("INSERT INTO CKPersonalInfoTable (%1, \"排序\") VALUES (%2)")
+                                    .arg(bookColumns.join(u','), marks.join(u',')))) {
+            result.readError = bookInsert.lastError().text();
+            sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
+            return result;
+        }
+    } else {
+        list = std::make_unique<ReceiverList>(db_);
+        if (!list->ok()) {
+            result.readError = list->lastError();
+            sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
+            return result;
+        }
+    }
+    // The repeat query over the ticked criteria, values bound.
+    QStringList where;
+    if (o.byName) where << QStringLiteral("\"全称\" = ?");
+    if (o.byContact) where << QStringLiteral("\"联系人\" = ?");
+    if (o.byPhone) where << QStringLiteral("\"电话\" = ?");
+    const bool checkRepeats = o.judgeRepeated && !where.isEmpty();
+    QSqlQuery repeat(db_);
+    if (checkRepeats)
+        repeat.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                           .arg(book ? QStringLiteral("CKPersonalInfoTable") : QStringLiteral("ReceiverList"),
+                                where.join(QStringLiteral(" AND "))));
+
+    auto cell = [&](const QStringList& cells, int target) -> QString {
+        const int c = bindings_[target];
+        return c < 1 ? QString() : cells.value(c - 1).trimmed();
+    };
+    auto dropFirstQuote = [](QString s) {
+        const int i = s.indexOf(u'\'');
+        if (i >= 0) s.remove(i, 1);
+        return s;
+    };
+
+    QElapsedTimer sinceTick, sinceCommit;
+    sinceTick.start();
+    sinceCommit.start();
+    db_.transaction();
+    log.beginBatch();
+    auto commit = [&] {
+        db_.commit();
+        log.endBatch();
+        db_.transaction();
+        log.beginBatch();
+        sinceCommit.restart();
+    };
+
+    platform::SheetRow sheetRow;
+    while (reader_->nextRow(&sheetRow)) {
+        if (sheetRow.number <= titleRow_) continue;
+        const int r = sheetRow.number;
+        if (r > o.maxRows) {
+            result.limitHit = true;
+            sink.inform(QStringLiteral("导入中止，一次最大行数为%1").arg(o.maxRows));
+            break;
+        }
+        ++result.dataRows;
+        result.lastRow = r;
+        const QStringList& cells = sheetRow.cells;
+        std::vector<QString> v(targets.size());
+        for (int i = 0; i < int(targets.size()); ++i)
+            if (inScene(targets[i])) v[i] = cell(cells, i);
+        QString& name = v[kName];
+        if (bindings_[kName] >= 0 && bindings_[kName] == bindings_[kMemberTarget] && !name.isEmpty())
+            name = (memberPrefix + name).trimmed();
+        v[kPhone] = dropFirstQuote(v[kPhone]);
+        const int handset = importTargetIndex(QStringLiteral("cbHandset"));
+        v[handset] = dropFirstQuote(v[handset]);
+        const int remark = importTargetIndex(QStringLiteral("cbRemark"));
+        if (!book) {
+            const QString order = cell(cells, kOrderTarget);
+            if (o.orderIdOn && !order.isEmpty())
+                v[remark] = (v[remark] + QStringLiteral(" 订单号:") + order + u';').trimmed();
+            const QString member = cell(cells, kMemberTarget);
+            if (o.memberIdOn && !member.isEmpty()) v[remark] = (v[remark] + QStringLiteral("会员ID:") + member).trimmed();
+        } else {
+            v[kUnitType] = o.unitTypeFixed
+                               ? (o.unitType.trimmed().isEmpty() ? QStringLiteral("往来单位") : o.unitType.trimmed())
+                               : (cell(cells, kUnitType) == QStringLiteral("我方单位") ? QStringLiteral("我方单位")
+                                                                                     : QStringLiteral("往来单位"));
+        }
+        const QString& contact = v[kContact];
+        const QString& phone = v[kPhone];
+        const QString key = QStringLiteral("N%1").arg(r);
+        bool stored = false, failedRow = false;
+        if (name.isEmpty() && contact.isEmpty() && phone.isEmpty()) {
+            log.writeString(QStringLiteral("LOG"), key, QStringLiteral("无效行，联系人、电话、全称均为空！"));
+        } else {
+            bool skip = false;
+            if (checkRepeats) {
+                QVariantList binds;
+                if (o.byName) binds << text(name);
+                if (o.byContact) binds << text(contact);
+                if (o.byPhone) binds << text(phone);
+                for (int i = 0; i < binds.size(); ++i) repeat.bindValue(i, binds[i]);
+                if (repeat.exec() && repeat.next()) {
+                    skip = true;
+                    if (o.alert) {
+                        QString text = QStringLiteral("单位\"") + name;
+                        if (o.byContact) text += QStringLiteral("(联系人:") + contact + u')';
+                        text += QStringLiteral("\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！");
+                        log.endBatch();
+                        skip = sink.askYesNo(text, QStringLiteral("记录已经存在"));
+                        log.beginBatch();
+                    }
+                }
+                repeat.finish();
+            }
+            if (skip) {
+                log.writeString(QStringLiteral("LOG"), key,
+                                !contact.isEmpty()
+                                    ? QStringLiteral("重复，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone)
+                                    : QStringLiteral("无效行，地址：") + v[kAddress]);
+            } else {
+                bool ok;
+                if (book) {
+                    for (int i = 0; i < int(storedTargets.size()); ++i) bookInsert.bindValue(i, text(v[storedTargets[i]]));
+                    bookInsert.bindValue(int(storedTargets.size()), 0);
+                    ok = bookInsert.exec();
+                } else {
+                    QList<QPair<QString, QString>> values;
+                    for (int i : storedTargets) values.append({targets[i].listColumn, v[i]});
+                    ok = list->addRow(values) > 0;
+                }
+                if (ok) {
+                    stored = true;
+                } else {
+                    failedRow = true;
+                    ++result.failed;
+                    log.writeString(QStringLiteral("ERR"), key,
+                                    QStringLiteral("错误，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone));
+                    commit();
+                }
+            }
+        }
+        if (stored) ++result.stored;
+        else if (!failedRow) ++result.skipped;
+        if (sinceTick.elapsed() >= 100 || sinceCommit.elapsed() >= 1000) {
+            if (sinceCommit.elapsed() >= 1000) commit();
+            if (tick) tick({r, reader_->progress(), result.stored, result.skipped});
+            sinceTick.restart();
+        }
+        if (stopRequested && stopRequested()) {
+            commit();
+            if (sink.askYesNo(QStringLiteral("需要中止导出操作吗？"), QStringLiteral("询问"))) {
+                result.stopped = true;
+                break;
+            }
+            sinceTick.restart();
+        }
+    }
+    if (reader_->failed()) result.readError = reader_->error();
+    db_.commit();
+    log.endBatch();
+
+    if (result.dataRows == 0 && !result.limitHit && result.readError.isEmpty()) {
+        result.endText = QStringLiteral("导入完成，所选数据文件不存在有效数据！");
+    } else {
+        result.endText = QStringLiteral("导入结束，共有 %1 条导入成功！").arg(result.stored) + QStringLiteral("\r\n");
+        if (result.skipped + result.failed > 0)
+            result.endText += QStringLiteral(" 其中跳过了%1 条重复的或无效(单位、联系人、电话都为空)的记录！")
+                                  .arg(result.skipped + result.failed);
+    }
+    log.beginBatch();
+    log.writeString(QStringLiteral("INFO"), QStringLiteral("Total"),
+                    QStringLiteral("本次任务数据共有：%1行").arg(result.dataRows));
+    if (!result.readError.isEmpty())
+        log.writeString(QStringLiteral("INFO"), QStringLiteral("Stop"),
+                        QStringLiteral("读取到第%1行之后中止：%2").arg(result.lastRow + 1).arg(result.readError));
+    else if (result.stopped || result.limitHit)
+        log.writeString(QStringLiteral("INFO"), QStringLiteral("Stop"),
+                        QStringLiteral("在第%1行之后中止").arg(result.lastRow));
+    log.writeString(QStringLiteral("INFO"), QStringLiteral("Finish"), result.endText);
+    log.endBatch();
+    if (!result.readError.isEmpty())
+        sink.error(QStringLiteral("读取到第%1行之后中止：%2\r\n已导入的 %3 条记录已保存，详见导入日志。")
+                       .arg(result.lastRow + 1)
+                       .arg(result.readError)
+                       .arg(result.stored));
+    return result;
+}
+
+}  // namespace batch

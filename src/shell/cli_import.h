@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+namespace shell {
+
+// billprint import FILE --into addressbook|receivers|goods [--sheet NAME_OR_NUMBER]
+//                  [--no-repeat-check] [--data-dir DIR]
+// Matches the columns as the import window does, prints the bindings and
+// the counts; the log goes to ImportLog.txt in the data folder.
+int cmdImport(QStringList args, QTextStream& out, QTextStream& err);
+
+}  // namespace shell
