@@ -220,10 +220,10 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
     QList<int> sources;
     for (int c = 0; c < head.size(); ++c) {
         QString column = head[c];
-        if (column == QLatin1String("规格型号") || column == QLatin1String("品牌型号")) column = QStringLiteral("规格");
-        if (head[c] == QLatin1String("商品名")) nameCol = c;
-        if (head[c] == QLatin1String("单价")) priceCol = c;
-        if (column == QLatin1String("规格")) specCol = c;
+        if (column == QStringLiteral("规格型号") || column == QStringLiteral("品牌型号")) column = QStringLiteral("规格");
+        if (head[c] == QStringLiteral("商品名")) nameCol = c;
+        if (head[c] == QStringLiteral("单价")) priceCol = c;
+        if (column == QStringLiteral("规格")) specCol = c;
         if (column == QLatin1String("ID") || !columns().contains(column)) continue;
         const int already = targetColumns.indexOf(column);
         if (already >= 0) {

@@ -35,6 +35,7 @@ class TextTableReader : public SpreadsheetReader {
     QString buf;
     qsizetype pos = 0;
     bool eof = false;
+    bool badEncoding = false;
     int record = 0;
 
     QStringList sheetNames() const override {
@@ -56,6 +57,7 @@ class TextTableReader : public SpreadsheetReader {
         buf.clear();
         pos = 0;
         eof = false;
+        badEncoding = false;
         record = 0;
         return true;
     }
@@ -76,21 +78,32 @@ class TextTableReader : public SpreadsheetReader {
             const qsizetype before = buf.size();
             buf += decoder.decode(bytes);
             if (decoder.hasError()) {
-                fail(QStringLiteral("文件第%1行附近的文字编码与文件开头不一致，无法继续读取")
-                         .arg(record + 1));
+                // Keep the whole lines before the bad bytes; the error is
+                // reported once they are read.
+                qsizetype bad = buf.indexOf(QChar::ReplacementCharacter, before);
+                if (bad < 0) bad = buf.size();
+                const qsizetype lineEnd = buf.lastIndexOf(u'\n', bad);
+                buf.truncate(lineEnd < pos ? pos : lineEnd + 1);
+                badEncoding = true;
                 eof = true;
-                return false;
+                return pos < buf.size();
             }
             if (buf.size() > before) return true;
         }
         return pos < buf.size();
     }
 
+    bool endOfText() {
+        if (badEncoding)
+            return fail(QStringLiteral("文件第%1行的文字编码与文件开头不一致，无法继续读取").arg(record + 1));
+        return false;
+    }
+
     bool nextRow(SheetRow* row) override {
         row->cells.clear();
         if (failed()) return false;
         for (;;) {
-            if (pos >= buf.size() && !more()) return false;
+            if (pos >= buf.size() && !more()) return endOfText();
             QStringList cells;
             QString field;
             bool quoted = false, wasQuoted = false, endOfRecord = false;
@@ -101,7 +114,6 @@ class TextTableReader : public SpreadsheetReader {
             };
             while (!endOfRecord) {
                 if (pos >= buf.size() && !more()) {
-                    if (failed()) return false;
                     endField();
                     break;
                 }
@@ -156,7 +168,7 @@ class TextTableReader : public SpreadsheetReader {
                 row->cells = cells;
                 return true;
             }
-            if (eof && pos >= buf.size()) return false;
+            if (eof && pos >= buf.size()) return endOfText();
         }
     }
 };
