@@ -128,6 +128,57 @@ QString loadConstColumnPair(QSqlDatabase db, const QString& item) {
     return item;
 }
 
+QString normalizeSynonyms(const QString& text) {
+    QString s = text.trimmed();
+    s.remove(u'\'');
+    s.remove(u'?');
+    s.replace(QStringLiteral("，"), QStringLiteral(","));
+    s.replace(QStringLiteral(",,"), QStringLiteral(","));
+    s.replace(QStringLiteral(",,"), QStringLiteral(","));
+    return s.trimmed();
+}
+
+QList<MatchColumnRow> loadMatchColumnRows(QSqlDatabase db) {
+    QList<MatchColumnRow> rows;
+    QSqlQuery query(db);
+    if (!store::runBound(query,
+                         QStringLiteral("SELECT Id, ItemName, SourceName, ShowOrd FROM MatchColumn WHERE MatchType = ?"),
+                         {kReceiverImport}))
+        return rows;
+    while (query.next())
+        rows.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                     query.value(3).toInt()});
+    return rows;
+}
+
+bool saveMatchColumnRow(QSqlDatabase db, MatchColumnRow& row, QString* error) {
+    QSqlQuery query(db);
+    const bool ok =
+        row.id > 0
+            ? store::runBound(query,
+                              QStringLiteral("UPDATE MatchColumn SET ItemName = ?, SourceName = ?, ShowOrd = ? WHERE Id = ?"),
+                              {row.item, row.sources, row.order, row.id})
+            : store::runBound(query,
+                              QStringLiteral("INSERT INTO MatchColumn(MatchType, ItemName, SourceName, ShowOrd) "
+                                             "VALUES(?, ?, ?, ?)"),
+                              {kReceiverImport, row.item, row.sources, row.order});
+    if (!ok) {
+        if (error) *error = query.lastError().text();
+        return false;
+    }
+    if (row.id <= 0) row.id = query.lastInsertId().toLongLong();
+    return true;
+}
+
+bool deleteMatchColumnRow(QSqlDatabase db, qint64 id, QString* error) {
+    QSqlQuery query(db);
+    if (!store::runBound(query, QStringLiteral("DELETE FROM MatchColumn WHERE Id = ?"), {id})) {
+        if (error) *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 SpreadsheetImport::SpreadsheetImport(QSqlDatabase db, ImportScene scene)
     : db_(db), scene_(scene), bindings_(importTargets().size(), -1) {}
 

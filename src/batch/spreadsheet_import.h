@@ -54,6 +54,22 @@ inline const QString kReceiverImport = QStringLiteral("收件信息导入");
 // The synonym list of a target: MatchColumn's SourceName, else the item name.
 QString loadConstColumnPair(QSqlDatabase db, const QString& item);
 
+// "提交修改" of the rule editor: trimmed, every "'" and "?" removed,
+// full-width commas made ",", ",," made "," twice over, trimmed again.
+QString normalizeSynonyms(const QString& text);
+
+// The synonym rows of the receiver import (MatchColumn), in stored order.
+struct MatchColumnRow {
+    qint64 id = 0;  // 0: not stored yet
+    QString item;
+    QString sources;
+    int order = 0;
+};
+QList<MatchColumnRow> loadMatchColumnRows(QSqlDatabase db);
+// Updates the row of row.id, or adds one (MatchType 收件信息导入) and sets row.id.
+bool saveMatchColumnRow(QSqlDatabase db, MatchColumnRow& row, QString* error);
+bool deleteMatchColumnRow(QSqlDatabase db, qint64 id, QString* error);
+
 struct ImportOptions {
     bool byName = true;       // ckName
     bool byContact = true;    // ckContactor

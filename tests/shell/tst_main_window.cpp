@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -393,8 +394,17 @@ private slots:
         w.enableCommand(QStringLiteral("mGoodMng"), [&opened] { ++opened; });
         QAction* button = w.menuAction(QStringLiteral("ToolButton2"));
         QVERIFY(button->isEnabled());
+        // The command also opens the goods catalogue, modally: close it.
+        QString modal;
+        QTimer::singleShot(0, [&modal] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                modal = m->objectName();
+                m->close();
+            }
+        });
         button->trigger();
         QCOMPARE(opened, 1);
+        QCOMPARE(modal, QStringLiteral("Tfrm_GoodsManage"));
     }
 
     void archiveFolderWarns() {

@@ -4,6 +4,7 @@
 
 #include "batch/ui/address_recognizer_window.h"
 #include "batch/ui/batch_print_window.h"
+#include "batch/ui/spreadsheet_import_window.h"
 #include "bills/express/ui/express_slip_window.h"
 
 namespace batch::ui {
@@ -23,6 +24,11 @@ BatchPrintWindow* batchListOf(ExpressSlipWindow* express) {
         r->setWindowModality(Qt::WindowModal);
         r->show();
         r->raise();
+    };
+    w->importSpreadsheet = [express](QWidget* parent) {
+        auto& ctx = express->context();
+        if (ctx.db && ctx.settings && ctx.sink)
+            openSpreadsheetImport(*ctx.db, *ctx.settings, *ctx.sink, ImportScene::Receivers, parent);
     };
     return w;
 }

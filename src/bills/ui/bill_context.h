@@ -44,6 +44,8 @@ struct BillContext {
 
     // The main window's current template.
     std::function<void(int)> setCurrentTemplateId;
+    // The goods catalogue ("商品管理"), modal.
+    std::function<void(QWidget* parent)> manageGoods;
     // The default drawer contact, when the option asks for it.
     std::function<std::optional<contacts::TPerson>()> defaultDrawer;
     // The address book as a picker: unit type ("我方单位" / "往来单位") and title.

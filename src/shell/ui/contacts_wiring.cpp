@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QMdiArea>
 
+#include "batch/ui/spreadsheet_import_window.h"
 #include "bills/ui/bill_environment.h"
+#include "contacts/ui/goods_window.h"
 #include "contacts/ui/address_book.h"
 #include "contacts/ui/grid_helpers.h"
 #include "shell/ui/main_window.h"
@@ -44,6 +46,14 @@ public:
 grid::GridHelpers* wireContactWindows(MainWindow& main) {
     auto* env = new ContactsEnvironment(main);
     MainWindow* m = &main;
+    env->services.openImport = [env](QWidget* parent) {
+        batch::ui::openSpreadsheetImport(*env->services.db, *env->services.settings, *env->services.sink,
+                                         batch::ImportScene::AddressBook, parent);
+    };
+    auto manageGoods = [env](QWidget* parent) {
+        contacts::ui::openGoodsWindow(env->services.db->db(), *env->services.sink, &env->grids, parent);
+    };
+    main.enableCommand(QStringLiteral("mGoodMng"), [manageGoods, m] { manageGoods(m); });
     main.enableCommand(QStringLiteral("PersonalInfoManage"), [env, m] { env->launcher.openAll(m); });
     main.enableCommand(QStringLiteral("tbSelfComp"),
                        [env, m] { env->launcher.openUnitType(m, contacts::kOwnUnit); });
@@ -58,6 +68,7 @@ grid::GridHelpers* wireContactWindows(MainWindow& main) {
         ctx.editPersonFromBill = [env](QWidget* parent, const contacts::TPerson& party) {
             contacts::editPersonFromBill(env->services, parent, party);
         };
+        ctx.manageGoods = manageGoods;
     }
     return &env->grids;
 }

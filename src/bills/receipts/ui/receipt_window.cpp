@@ -655,8 +655,11 @@ void ReceiptWindow::buildGoodsPanel() {
         return b;
     };
     button("btGoodsClear", QStringLiteral("[选空]"), [this] { clearGoodsLine(); });
-    // Goods management is a window of its own, not part of this build yet.
-    button("btGoodsManage", QStringLiteral("[管理商品]"), nullptr)->setEnabled(false);
+    button("btGoodsManage", QStringLiteral("[管理商品]"), [this] {
+        if (!context().manageGoods) return;
+        context().manageGoods(this);
+        if (goodsModel_) goodsModel_->refresh();
+    })->setEnabled(bool(context().manageGoods));
     button("btGoodsSaveWidths", QStringLiteral("[保存列宽]"), [this] {
         if (!gridHelpers_) return;
         gridHelpers_->GridColsWidthSave(goodsGrid_, objectName());
