@@ -1,5 +1,6 @@
 #include "batch/spreadsheet_import.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
@@ -375,13 +376,20 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
             return result;
         }
     } else {
-        list = std::make_unique<ReceiverList>(db_);
-        if (!list->ok()) {
-            result.readError = list->lastError();
+        list = std::make_unique<ReceiverList>(db_);  // adds its own columns when missing
+        QStringList marks(bookColumns.size() + 2, QStringLiteral("?"));
+        // One statement for the whole run, as for the address book: the
+        // list's columns, then the entry time and the printed state.
+        if (!list->ok() ||
+            !bookInsert.prepare(QStringLiteral("INSERT INTO ReceiverList (%1, %2, %3) VALUES (%4)")
+                                    .arg(bookColumns.join(u','), q(kEntryTimeColumn), q(kPrintedColumn),
+                                         marks.join(u',')))) {
+            result.readError = list->ok() ? bookInsert.lastError().text() : list->lastError();
             sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
             return result;
         }
     }
+    const QString entered = QDateTime::currentDateTime().toString(kEntryTimeFormat);
     // The repeat query over the ticked criteria, values bound.
     QStringList where;
     if (o.byName) where << QStringLiteral("\"全称\" = ?");
@@ -417,6 +425,8 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         sinceCommit.restart();
     };
 
+    const int handset = importTargetIndex(QStringLiteral("cbHandset"));
+    const int remark = importTargetIndex(QStringLiteral("cbRemark"));
     platform::SheetRow sheetRow;
     while (reader_->nextRow(&sheetRow)) {
         if (sheetRow.number <= titleRow_) continue;
@@ -436,9 +446,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         if (bindings_[kName] >= 0 && bindings_[kName] == bindings_[kMemberTarget] && !name.isEmpty())
             name = (memberPrefix + name).trimmed();
         v[kPhone] = dropFirstQuote(v[kPhone]);
-        const int handset = importTargetIndex(QStringLiteral("cbHandset"));
         v[handset] = dropFirstQuote(v[handset]);
-        const int remark = importTargetIndex(QStringLiteral("cbRemark"));
         if (!book) {
             const QString order = cell(cells, kOrderTarget);
             if (o.orderIdOn && !order.isEmpty())
@@ -484,16 +492,15 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
                                     ? QStringLiteral("重复，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone)
                                     : QStringLiteral("无效行，地址：") + v[kAddress]);
             } else {
-                bool ok;
+                const int n = int(storedTargets.size());
+                for (int i = 0; i < n; ++i) bookInsert.bindValue(i, text(v[storedTargets[i]]));
                 if (book) {
-                    for (int i = 0; i < int(storedTargets.size()); ++i) bookInsert.bindValue(i, text(v[storedTargets[i]]));
-                    bookInsert.bindValue(int(storedTargets.size()), 0);
-                    ok = bookInsert.exec();
+                    bookInsert.bindValue(n, 0);
                 } else {
-                    QList<QPair<QString, QString>> values;
-                    for (int i : storedTargets) values.append({targets[i].listColumn, v[i]});
-                    ok = list->addRow(values) > 0;
+                    bookInsert.bindValue(n, entered);
+                    bookInsert.bindValue(n + 1, 0);
                 }
+                const bool ok = bookInsert.exec();
                 if (ok) {
                     stored = true;
                 } else {
