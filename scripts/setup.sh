@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth
   libzip-dev libxlsxwriter-dev cups cups-client qt6-translations-l10n
   desktop-file-utils appstream dpkg-dev file
+  python3-openpyxl python3-xlsxwriter python3-xlwt
 )
 
 missing=()
