@@ -63,7 +63,7 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
         // column this release uses.
         store::Database db;
         if (!db.open(mainDb, error)) return false;
-        if (!store::ensureSchema(db.db(), store::mainTables(), error)) return false;
+        if (!store::ensureSchemaCurrent(db.db(), store::mainTables(), error)) return false;
     }
     const QString templateDb = store::DataFolder::templateDatabase();
     if (!QFileInfo::exists(templateDb)) {

@@ -129,7 +129,10 @@ void MainWindowCore::syncRegistry(const QString& exePath) {
         ok = platform::writeRegistryValue(QStringLiteral("RunPath"), getRunPath()) && ok;
     if (platform::readRegistryValue(QStringLiteral("Version")) != versionText())
         ok = platform::writeRegistryValue(QStringLiteral("Version"), versionText()) && ok;
-    ok = platform::writeRegistryValue(QStringLiteral("FullPath"), exePath) && ok;
+    // Written only when it changed: a settings file rewritten under a lock
+    // on every start costs time for nothing.
+    if (platform::readRegistryValue(QStringLiteral("FullPath")) != exePath)
+        ok = platform::writeRegistryValue(QStringLiteral("FullPath"), exePath) && ok;
     if (!ok) sink_->error(QStringLiteral("注册表读写错误！"), QStringLiteral("错误"));
 }
 

@@ -1,5 +1,7 @@
 #include "store/schema.h"
 
+#include <QCryptographicHash>
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -281,6 +283,32 @@ bool ensureSchema(QSqlDatabase db, const std::vector<TableDef>& tables, QString*
         for (const QString& ix : t.indexes)
             if (!run(ix)) return false;
     }
+    return true;
+}
+
+int schemaStamp(const std::vector<TableDef>& tables) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const TableDef& t : tables) {
+        h.addData(t.name.toUtf8() + '\n');
+        for (const ColumnDef& c : t.columns) h.addData(c.name.toUtf8() + ' ' + c.type.toUtf8() + '\n');
+        for (const QString& ix : t.indexes) h.addData(ix.toUtf8() + '\n');
+    }
+    const QByteArray d = h.result();
+    // Positive and never 0, the value of a database nobody stamped.
+    const int stamp = int((quint32(uchar(d[0])) << 24 | quint32(uchar(d[1])) << 16 | quint32(uchar(d[2])) << 8 |
+                           quint32(uchar(d[3]))) &
+                          0x7fffffff);
+    return stamp == 0 ? 1 : stamp;
+}
+
+bool ensureSchemaCurrent(QSqlDatabase db, const std::vector<TableDef>& tables, QString* error) {
+    const int stamp = schemaStamp(tables);
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && q.value(0).toInt() == stamp) return true;
+    q.finish();
+    if (!ensureSchema(db, tables, error)) return false;
+    // Only a hint for the next start: a failure to stamp costs time, not data.
+    q.exec(QStringLiteral("PRAGMA user_version = %1").arg(stamp));
     return true;
 }
 

@@ -31,6 +31,13 @@ QStringList historyTables();
 // every open. false with the reason in error when a statement failed.
 bool ensureSchema(QSqlDatabase db, const std::vector<TableDef>& tables, QString* error);
 
+// ensureSchema, skipped when the database's user_version says it already
+// has this release's tables (the check costs milliseconds on every start);
+// after it ran, user_version is set so the next start skips it.
+bool ensureSchemaCurrent(QSqlDatabase db, const std::vector<TableDef>& tables, QString* error);
+// The user_version of a database whose schema is the given tables.
+int schemaStamp(const std::vector<TableDef>& tables);
+
 // Column names of a table as the database has them (empty when it has none).
 QStringList tableColumns(QSqlDatabase db, const QString& table);
 
