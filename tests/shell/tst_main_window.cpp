@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QToolBar>
 
 #include "platform/desktop.h"
@@ -56,7 +57,10 @@ class TestMainWindow : public QObject {
     std::unique_ptr<MainWindow> shared_;
 
     MainWindow& window() {
-        if (!w_) w_ = std::make_unique<MainWindow>(fx_->path(), &sink_);
+        if (!w_) {
+            w_ = std::make_unique<MainWindow>(fx_->path(), &sink_);
+            w_->finishStartup();  // as the start-up does after the first frame
+        }
         return *w_;
     }
 
@@ -235,6 +239,28 @@ private slots:
         QFile::remove(fx_->path() + QStringLiteral("Image/sys_bg.jpg"));
         QVERIFY(!window().backgroundShown());  // a missing picture is no error
         QVERIFY(sink_.messages.size() == 1);
+    }
+
+    // The first frame shows the window without what it does not need: the
+    // background picture and the tool bar icons follow, the first-use guide
+    // is made when asked for; nothing moves when they come.
+    void startupDefersWhatTheFirstFrameDoesNotShow() {
+        MainWindow w(fx_->path(), &sink_);
+        QVERIFY(!w.backgroundShown());
+        QVERIFY(!w.firstUseMemo());
+        auto* exitButton = w.findChild<QToolButton*>(QStringLiteral("ToolButton6"));
+        QVERIFY(exitButton);
+        const QSize before = exitButton->sizeHint();
+        const QImage blank = exitButton->icon().pixmap(16, 16).toImage();
+        QVERIFY(blank.pixel(8, 8) == 0);  // transparent placeholder
+        w.finishStartup();
+        QVERIFY(w.backgroundShown());
+        QCOMPARE(exitButton->sizeHint(), before);
+        const QImage icon = exitButton->icon().pixmap(16, 16).toImage();
+        bool drawn = false;
+        for (int y = 0; y < 16 && !drawn; ++y)
+            for (int x = 0; x < 16 && !drawn; ++x) drawn = qAlpha(icon.pixel(x, y)) > 0;
+        QVERIFY(drawn);
     }
 
     void statusPanelsAndRegistry() {

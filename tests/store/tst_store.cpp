@@ -72,6 +72,34 @@ private slots:
         QCOMPARE(q.value(0).toString(), QStringLiteral("kept"));
     }
 
+    // The schema check runs only when user_version says the database is not
+    // of this release's schema; then it repairs and stamps it.
+    void schemaCheckSkippedOnlyWhenStamped() {
+        testsupport::DataFolderFixture fx;
+        QVERIFY(fx.ok());
+        const QString file = fx.path() + QStringLiteral("Data/EPData.ini");
+        auto scalar = [&](const QString& sql) {
+            store::Database db;
+            db.open(file);
+            QSqlQuery q(db.db());
+            return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+        };
+        QString why;
+        QVERIFY2(shell::prepareDataFolder(fx.path(), &why), qPrintable(why));
+        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version")).toInt(), store::schemaStamp(store::mainTables()));
+        // An older program's database: a column missing and no stamp.
+        scalar(QStringLiteral("ALTER TABLE configtable DROP COLUMN cvalue"));
+        scalar(QStringLiteral("PRAGMA user_version = 0"));
+        QVERIFY2(shell::prepareDataFolder(fx.path(), &why), qPrintable(why));
+        {
+            store::Database db;
+            QVERIFY(db.open(file));
+            QVERIFY(store::tableColumns(db.db(), QStringLiteral("configtable")).contains(QStringLiteral("cvalue"),
+                                                                                        Qt::CaseInsensitive));
+        }
+        QCOMPARE(scalar(QStringLiteral("PRAGMA user_version")).toInt(), store::schemaStamp(store::mainTables()));
+    }
+
     void badDatabaseFileIsReportedAndUntouched_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("text file") << QByteArray("this is not a database\n");

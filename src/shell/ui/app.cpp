@@ -1,10 +1,15 @@
 #include "shell/app.h"
 
 #include <QApplication>
-#include <QScreen>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
+#include <QScreen>
 #include <cstdio>
+#include <future>
+#include <memory>
 
 #include "shell/bootstrap.h"
 #include "shell/cli.h"
@@ -12,6 +17,7 @@
 #include "shell/ui/splash_screen.h"
 #include "shell/ui/main_window.h"
 #include "store/data_folder.h"
+#include "store/shipped_data.h"
 
 namespace shell {
 
@@ -33,24 +39,42 @@ private:
 int runApplication(QApplication& app) {
     StartupTrace trace;
     installChineseLook(app);
-    QApplication::setWindowIcon(programIcon());
+    // The font database (reading the font configuration of the system) is
+    // the dearest part of a first frame: read on a worker while the data
+    // folder is prepared. Only the shared database: font engines are cached
+    // per thread, so loading a face here would load it twice.
+    auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(QFontDatabase::SimplifiedChinese); });
     QStringList args = app.arguments().mid(1);
     const QString dir = takeDataDirOption(args);
+    const QString runPath = store::DataFolder::resolve(dir);
+    // Only a first start (a new database, every picture drawn) takes long
+    // enough to be worth a splash; a usual start shows the window at once.
+    std::unique_ptr<SplashScreen> splash;
+    if (!QFileInfo::exists(runPath + QStringLiteral("Data/EPData.ini"))) {
+        const QString image = runPath + QStringLiteral("Image/");
+        if (QDir().mkpath(image) && store::writeShippedPictures(image, nullptr)) {
+            splash = std::make_unique<SplashScreen>(image + QStringLiteral("Sys_boot.jpg"));
+            splash->show();
+            splash->repaint();
+            app.processEvents();
+        }
+    }
     QString why;
-    if (!prepareDataFolder(store::DataFolder::resolve(dir), &why)) {
+    if (!prepareDataFolder(runPath, &why)) {
+        splash.reset();
         QMessageBox::critical(nullptr, QStringLiteral("错误"), QStringLiteral("程序加载错误：") + why);
         return 1;
     }
-    const QString runPath = store::DataFolder::runPath();
     trace.step("data folder");
 
-    MainWindow main(runPath);
+    MainWindow main(store::DataFolder::runPath());
     trace.step("main window");
     // Shown before the receipt window is built, so the window is there at once.
     // Sized to the screen too, for desktops without a window manager that maximizes.
     if (const QScreen* screen = main.screen()) main.resize(screen->availableGeometry().size());
     main.showMaximized();
     app.processEvents();
+    splash.reset();
     trace.step("first paint");
     // Start-up timing (bench/startup): the main window has been shown.
     if (qEnvironmentVariableIsSet("BILLPRINT_EXIT_AFTER_SHOW")) {
@@ -58,18 +82,15 @@ int runApplication(QApplication& app) {
         std::fflush(stdout);
         return 0;
     }
+    // What the first frame did not need.
+    QApplication::setWindowIcon(programIcon());
+    main.finishStartup();
     // Nobody reaches a bill before logging in, when the option asks for it.
     if (!main.startupLogin()) return 0;
     // The program starts with the receipt window open.
     main.openBillWindow(QStringLiteral("m_new_Receipts"));
     app.processEvents();
     trace.step("receipt window");
-    if (main.terminateRequested()) return 0;
-
-    {
-        SplashScreen boot(runPath + QStringLiteral("Image/Sys_boot.jpg"));
-        boot.showForAMoment();
-    }
     if (main.terminateRequested()) return 0;
     return app.exec();
 }

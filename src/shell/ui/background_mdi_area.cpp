@@ -1,6 +1,6 @@
 #include "shell/ui/background_mdi_area.h"
 
-#include <QImageReader>
+#include <QFileInfo>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -16,11 +16,20 @@ BackgroundMdiArea::~BackgroundMdiArea() {
 
 bool BackgroundMdiArea::setPictureFile(const QString& file) {
     clearPicture();
-    if (!QImageReader(file).canRead()) return false;
+    // Even looking into the file loads the image plugins: all of that
+    // happens on the reading thread.
+    if (!QFileInfo(file).isFile()) return false;
     file_ = file;
     // QImage is reentrant: decoding on another thread overlaps the rest of
-    // the start-up; the first paint takes the result.
-    reading_ = std::async(std::launch::async, [file] { return QImage(file); });
+    // the start-up, and no paint waits for it: the picture is painted once
+    // it is there (a file that is no picture leaves the plain background).
+    QWidget* view = viewport();
+    reading_ = std::async(std::launch::async, [file, view] {
+        QImage img(file);
+        // The area waits for this thread before it goes, so view is alive.
+        QMetaObject::invokeMethod(view, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        return img;
+    });
     return true;
 }
 
@@ -34,7 +43,8 @@ void BackgroundMdiArea::clearPicture() {
 }
 
 const QImage& BackgroundMdiArea::picture() {
-    if (reading_.valid()) picture_ = reading_.get();
+    if (reading_.valid() && reading_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        picture_ = reading_.get();
     return picture_;
 }
 

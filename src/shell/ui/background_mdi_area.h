@@ -18,8 +18,9 @@ public:
     ~BackgroundMdiArea() override;
 
     // Starts reading the picture at once, beside the building of the
-    // window, and shows it from the first paint on. false when the file is
-    // not a readable picture; the plain background stays then.
+    // window, and shows it as soon as it is read. false when there is no
+    // such file; the plain background stays then, as for a file that turns
+    // out to be no picture.
     bool setPictureFile(const QString& file);
     void clearPicture();
     bool hasPicture() const { return !file_.isEmpty(); }

@@ -88,7 +88,6 @@ MainWindow::MainWindow(const QString& runPath, platform::MessageSink* sink, QWid
     buildToolBar();
     buildPopupMenu();
     buildStatusBar();
-    buildMemo();
     wireWindows();
 
     if (!opened) {
@@ -266,9 +265,14 @@ void MainWindow::buildToolBar() {
     toolBar_->setMovable(false);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar_->toggleViewAction()->setVisible(false);
-    QStyle* st = style();
-    auto place = [this](QAction* a, const char* buttonName, QStyle::StandardPixmap icon) {
-        a->setIcon(style()->standardIcon(icon));
+    // The style's icons load image files and plugins; the first frame shows
+    // empty icons of their size instead, so nothing moves when they come.
+    QPixmap blank(toolBar_->iconSize());
+    blank.fill(Qt::transparent);
+    const QIcon placeholder(blank);
+    auto place = [this, &placeholder](QAction* a, const char* buttonName, QStyle::StandardPixmap icon) {
+        a->setIcon(placeholder);
+        deferredIcons_.emplace_back(a, int(icon));
         toolBar_->addAction(a);
         if (QWidget* b = toolBar_->widgetForAction(a)) b->setObjectName(QString::fromLatin1(buttonName));
     };
@@ -276,7 +280,8 @@ void MainWindow::buildToolBar() {
     auto* newBill = new QToolButton(toolBar_);
     newBill->setObjectName(QStringLiteral("ToolButton4"));
     newBill->setText(QStringLiteral("填开新票据"));
-    newBill->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    newBill->setIcon(placeholder);
+    deferredIcons_.emplace_back(newBill, int(QStyle::SP_FileIcon));
     newBill->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     newBill->setPopupMode(QToolButton::InstantPopup);
     newBill->setMenu(menuAction(QStringLiteral("nBankCheck"))->menu());
@@ -363,7 +368,19 @@ void MainWindow::buildStatusBar() {
     }
 }
 
+void MainWindow::finishStartup() {
+    InitBackGround();
+    for (const auto& [target, icon] : deferredIcons_) {
+        const QIcon i = style()->standardIcon(QStyle::StandardPixmap(icon));
+        if (auto* a = qobject_cast<QAction*>(target.data())) a->setIcon(i);
+        else if (auto* b = qobject_cast<QToolButton*>(target.data())) b->setIcon(i);
+    }
+    deferredIcons_.clear();
+}
+
+// The first-use guide, made when it is first asked for.
 void MainWindow::buildMemo() {
+    if (memo_) return;
     memo_ = new QPlainTextEdit(centralWidget());
     memo_->setObjectName(QStringLiteral("MemoFirstRead"));
     memo_->setReadOnly(true);
@@ -386,7 +403,7 @@ void MainWindow::FormCreate() {
 
     if (const QScreen* s = screen()) panels_[0]->setText(MainWindowCore::statusReadyText(s->size().height()));
 
-    InitBackGround();
+    // The background picture comes with finishStartup(), after the first frame.
 
     core_->tickCount = 0;
     const QString exe = QCoreApplication::applicationFilePath();
@@ -569,6 +586,7 @@ void MainWindow::PrinterConfigClick() {
 }
 
 void MainWindow::btFirstUserClick() {
+    buildMemo();
     if (memo_->isVisible()) {
         memo_->hide();
         mdi_->setPictureShown(true);

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "contacts/lookups.h"
@@ -100,6 +101,10 @@ public:
     // Opens a bill window through its factory; false when refused or none.
     bool openBillWindow(const QString& commandName);
     bool hasBillWindowFactory(const QString& commandName) const { return billFactories_.contains(commandName); }
+    // What the first frame does not show, done once it is on the screen:
+    // the background picture and the tool bar's icons (placeholders of
+    // their size until then).
+    void finishStartup();
 
     // State the start-up sequence and tests look at.
     bool loadFailed() const { return !loadError_.isEmpty(); }
@@ -107,6 +112,7 @@ public:
     bool terminateRequested() const { return terminateRequested_; }
     QString statusPanelText(int index) const;
     bool backgroundShown() const;
+    // Made on first use (the first-use command); null before.
     QPlainTextEdit* firstUseMemo() const { return memo_.data(); }
     QToolBar* mainToolBar() const { return toolBar_; }
     QStringList installedPrinters() const;
@@ -165,6 +171,8 @@ private:
     QToolBar* toolBar_ = nullptr;
     QMenu* popup_ = nullptr;
     QPointer<QPlainTextEdit> memo_;
+    // Tool bar buttons and actions whose icons finishStartup() sets.
+    std::vector<std::pair<QPointer<QObject>, int>> deferredIcons_;
     QTimer* clock_ = nullptr;
     QList<QLabel*> panels_;
     QMap<QString, BillWindowFactory> billFactories_;
