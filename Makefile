@@ -38,7 +38,8 @@ fuzz: setup
 	  -DBILLPRINT_FUZZ=ON -DBILLPRINT_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
-	@for t in $(BUILD)-fuzz/tests/fuzz/fuzz_*; do n=$${t##*/fuzz_}; mkdir -p $(BUILD)-fuzz/corpus/$$n; \
+	@for t in $(BUILD)-fuzz/tests/fuzz/fuzz_*; do [ -f "$$t" ] && [ -x "$$t" ] || continue; \
+	  n=$${t##*/fuzz_}; mkdir -p $(BUILD)-fuzz/corpus/$$n; \
 	  echo "== fuzz_$$n for $(FUZZ_SECONDS) s"; \
 	  QT_QPA_PLATFORM=offscreen $$t -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=102400 -rss_limit_mb=4096 \
 	    -artifact_prefix=$(BUILD)-fuzz/ $(BUILD)-fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; done
