@@ -12,6 +12,7 @@
 #include "design/ui/form_design_window.h"
 #include "printing/print_job.h"
 #include "shell/ui/main_window.h"
+#include "shell/users.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -64,9 +65,11 @@ bills::history::ui::HistoryContext historyContext(MainWindow& main, bills::ui::B
     return h;
 }
 
-// Whether the user logged in is an administrator. Users and login do not
-// exist yet, so nobody is: the maintenance console stays out of sight.
-bool currentUserIsAdministrator(MainWindow&) { return false; }
+// Whether someone logged in as an administrator: only then is the
+// maintenance console there at all.
+bool currentUserIsAdministrator(MainWindow& main) {
+    return !main.core().currentUserName.isEmpty() && main.core().currentRoleName == AdministratorRole;
+}
 
 // The in-form design mode for a template (0: the current one), modal.
 void runDesignMode(MainWindow& main, bills::ui::BillEnvironment& env, int templateId) {
