@@ -144,6 +144,16 @@ void PrintService::PrinterConfig() {
     }
 }
 
+void PrintService::checkTemplatePaper(int widthTenths, int heightTenths) {
+    QString why;
+    if (target_->templatePaperSupported(&why)) return;
+    const QString key = target_->currentPrinterName() + u'|' + QString::number(widthTenths) + u'x' +
+                        QString::number(heightTenths);
+    if (paperWarned_.contains(key)) return;
+    paperWarned_.insert(key);
+    sink_->inform(why, kHint);
+}
+
 // --- print job ----------------------------------------------------------------
 
 PrintJob::PrintJob(PrintService& service, templates::Catalog& catalog, const BillKindRules& rules)
@@ -182,7 +192,9 @@ PrintJob::Prepared PrintJob::PrintPrepare(int templateId, const QString& templat
     templateName_ = templateName;
     xMove_ = q.value(0).toInt();
     yMove_ = q.value(1).toInt();
-    target.setTemplatePaper(q.value(2).toInt(), q.value(3).toInt());
+    const int paperW = q.value(2).toInt() > 0 ? q.value(2).toInt() : 2300;
+    const int paperH = q.value(3).toInt() > 0 ? q.value(3).toInt() : 1270;
+    target.setTemplatePaper(paperW, paperH);
 
     const bool landscape = catalog_.getHXPaperIn(templateId) == QLatin1String("1");
     QString why;
@@ -190,6 +202,7 @@ PrintJob::Prepared PrintJob::PrintPrepare(int templateId, const QString& templat
         printerFailed();
         return Prepared::PrinterError;
     }
+    service_.checkTemplatePaper(paperW, paperH);
     service_.printerReady = true;
     if (service_.popPrinterSetup) {
         switch (target.runSetupDialog()) {

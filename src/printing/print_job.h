@@ -111,12 +111,17 @@ public:
     // printer; confirmed sets printerReady, cancelled clears it.
     void PrinterConfig();
 
+    // Says once per printer and paper size in a run when the current
+    // printer cannot take the template's paper.
+    void checkTemplatePaper(int widthTenths, int heightTenths);
+
 private:
     PrintTarget* target_;
     platform::MessageSink* sink_;
     store::Settings* settings_;
     ItemRenderer renderer_;
     QString billPrinterName_;
+    QSet<QString> paperWarned_;
 };
 
 // The print transaction of one bill form: prepare, begin, send the bill

@@ -42,11 +42,18 @@ public:
     virtual int copies() const = 0;
     virtual void setDocumentTitle(const QString& title) = 0;
     virtual QString documentTitle() const = 0;
-    // The template's paper in 0.1 mm. A printer keeps the paper its driver
-    // has; a file page takes this size.
+    // The template's paper in 0.1 mm, as it feeds (width across, height
+    // down): the page of every document, so the hundredth slip of a
+    // continuous stack lands where the first did.
     virtual void setTemplatePaper(int widthTenths, int heightTenths) {
         (void)widthTenths;
         (void)heightTenths;
+    }
+    // false, with a sentence for the user, when the current printer cannot
+    // take the paper set last (it then prints on the paper it has).
+    virtual bool templatePaperSupported(QString* why = nullptr) const {
+        (void)why;
+        return true;
     }
 
     virtual bool beginDocument(QString* error = nullptr) = 0;

@@ -1,6 +1,8 @@
 #include "printing/ui/printer_port.h"
 
 #include <QPageLayout>
+#include <QPageSize>
+#include <cmath>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
@@ -30,9 +32,55 @@ bool PrinterPort::selectPrinter(const QString& name) {
     return printer().isValid();
 }
 
+namespace {
+
+// The page as the paper stands upright in the printer: a landscape feed
+// turns a W × H slip into an H × W page that the layout then turns back,
+// as the PDF file does, so W runs across the drawing in either direction.
+QPageSize uprightPaper(int w, int h, PageOrientation o) {
+    const QSizeF mm = o == PageOrientation::Landscape ? QSizeF(h / 10.0, w / 10.0) : QSizeF(w / 10.0, h / 10.0);
+    return QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+}  // namespace
+
+void PrinterPort::setTemplatePaper(int widthTenths, int heightTenths) {
+    paperW_ = widthTenths;
+    paperH_ = heightTenths;
+    if (paperW_ > 0 && paperH_ > 0) applyPaper(orientation());
+}
+
+bool PrinterPort::applyPaper(PageOrientation orientation) {
+    const QPageSize size = uprightPaper(paperW_, paperH_, orientation);
+    const auto o = orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    QPageLayout layout = printer().pageLayout();
+    layout.setPageSize(size, QMarginsF());
+    layout.setOrientation(o);
+    return printer().setPageLayout(layout);
+}
+
+bool PrinterPort::templatePaperSupported(QString* why) const {
+    if (paperW_ <= 0 || paperH_ <= 0) return true;
+    const QSizeF want = uprightPaper(paperW_, paperH_, orientation()).size(QPageSize::Millimeter);
+    const QSizeF got = printer().pageLayout().pageSize().size(QPageSize::Millimeter);
+    // The driver may round a custom size to its own grid; half a millimetre
+    // over a 30 cm slip is far below what a form tolerates.
+    if (std::abs(want.width() - got.width()) <= 0.5 && std::abs(want.height() - got.height()) <= 0.5) return true;
+    if (why)
+        *why = QStringLiteral("打印机“%1”不支持票据纸张大小 %2×%3毫米，将按打印机当前的纸张打印；"
+                              "连续打印多张时位置可能逐张偏移。")
+                   .arg(currentPrinterName(), QString::number(paperW_ / 10.0), QString::number(paperH_ / 10.0));
+    return false;
+}
+
 bool PrinterPort::setOrientation(PageOrientation orientation, QString* error) {
     const auto o = orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    if (printer().setPageOrientation(o)) return true;
+    if (paperW_ > 0 && paperH_ > 0) {
+        applyPaper(orientation);
+        if (printer().pageLayout().orientation() == o) return true;
+    } else if (printer().setPageOrientation(o)) {
+        return true;
+    }
     if (error) *error = QStringLiteral("the printer refused the orientation");
     return false;
 }

@@ -28,6 +28,10 @@ public:
     int copies() const override;
     void setDocumentTitle(const QString& title) override;
     QString documentTitle() const override;
+    // The page becomes the template's paper as it feeds: a standard size
+    // when one matches exactly, else a custom size.
+    void setTemplatePaper(int widthTenths, int heightTenths) override;
+    bool templatePaperSupported(QString* why = nullptr) const override;
 
     bool beginDocument(QString* error = nullptr) override;
     bool newPage(QString* error = nullptr) override;
@@ -49,6 +53,10 @@ public:
     QPrinter& printer() const;
 
 private:
+    bool applyPaper(PageOrientation orientation);
+
+    int paperW_ = 0;  // 0: the driver's paper
+    int paperH_ = 0;
     mutable std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
     QWidget* dialogParent_ = nullptr;

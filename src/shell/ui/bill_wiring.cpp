@@ -10,7 +10,10 @@
 #include "bills/receipts/ui/receipt_window.h"
 #include "bills/ui/bill_environment.h"
 #include "design/ui/form_design_window.h"
+#include "platform/desktop.h"
 #include "printing/print_job.h"
+#include "printing/ui/calibration_window.h"
+#include "printing/ui/printer_binding_window.h"
 #include "shell/ui/main_window.h"
 #include "shell/users.h"
 
@@ -86,7 +89,32 @@ void runDesignMode(MainWindow& main, bills::ui::BillEnvironment& env, int templa
     if (w.openFor(templateId)) w.exec();
 }
 
+// A page of the vendor's site with the product query string after the
+// page's own (encoded) query.
+std::function<void(const QString&, const QUrlQuery&)> vendorPageOpener(MainWindow& main) {
+    return [&main](const QString& path, const QUrlQuery& query) {
+        const QUrl url = main.core().vendorPage(path + u'?' + query.toString(QUrl::FullyEncoded));
+        if (url.isValid()) platform::openUrl(url);
+    };
+}
+
 }  // namespace
+
+printing::ui::CalibrationContext calibrationContext(MainWindow& main, bills::ui::BillEnvironment& env) {
+    printing::ui::CalibrationContext c;
+    c.db = &main.database();
+    c.settings = &main.settings();
+    c.sink = &main.messages();
+    c.catalog = &env.catalog();
+    c.print = &env.print();
+    c.setCurrentTemplateId = [&main](int id) { main.setCurrentCheckTypeId(id); };
+    c.runDesign = [&main] {
+        QAction* design = main.menuAction(QStringLiteral("nDesign"));
+        if (design && design->isEnabled()) design->trigger();
+    };
+    c.openVendorPage = vendorPageOpener(main);
+    return c;
+}
 
 bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
     auto* env = new bills::ui::BillEnvironment(main.database(), main.settings(), main.messages(), main.lookups(),
@@ -133,6 +161,30 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
     main.enableCommand(QStringLiteral("nDesign"), [env, &main] {
         runDesignMode(main, *env, 0);
         if (auto* frame = qobject_cast<bills::ui::BillFormFrame*>(openBill(main))) frame->reloadLayout();
+    });
+
+    // Calibration: for the template in the command's data when positive,
+    // else the current one. The bill windows' "整体偏移" runs it too.
+    main.enableCommand(QStringLiteral("mTemplateProperty"), [env, &main] {
+        const QAction* a = main.menuAction(QStringLiteral("mTemplateProperty"));
+        const int tagged = a ? a->data().toInt() : 0;
+        printing::ui::openCalibrationWindow(calibrationContext(main, *env), &main,
+                                            tagged > 0 ? tagged : main.currentCheckTypeId());
+    });
+    ctx.runOffset = [&main](int) {
+        if (QAction* a = main.menuAction(QStringLiteral("mTemplateProperty"))) a->trigger();
+    };
+    main.enableCommand(QStringLiteral("mLockPrinter"), [env, &main] {
+        printing::ui::PrinterBindingContext b;
+        b.db = &main.database();
+        b.settings = &main.settings();
+        b.sink = &main.messages();
+        b.printerNames = [env] { return env->print().printerNames(); };
+        b.setDefaultPrinter = [env](const QString& name) { env->print().setDefaultPrinter(name); };
+        b.openVendorPage = vendorPageOpener(main);
+        b.versionText = MainWindowCore::versionText();
+        printing::ui::PrinterBindingWindow w(b, &main);
+        w.exec();
     });
 
     main.setBillWindowFactory(QStringLiteral("m_new_Receipts"), [env](MainWindow& m) -> QWidget* {

@@ -3,6 +3,9 @@
 namespace bills::ui {
 class BillEnvironment;
 }
+namespace printing::ui {
+struct CalibrationContext;
+}
 
 namespace shell {
 
@@ -12,5 +15,11 @@ class MainWindow;
 // menu commands that open them, the printer list and set-up dialog.
 // Returns the environment (owned by the main window).
 bills::ui::BillEnvironment* wireBillWindows(MainWindow& main);
+
+// The services the calibration window needs, from the main window and the
+// bill environment (for printing::ui::openCalibrationWindow). Other windows
+// can also run the command "mTemplateProperty" with the template id in the
+// action's data (reset to 0 afterwards); 0 opens the current template.
+printing::ui::CalibrationContext calibrationContext(MainWindow& main, bills::ui::BillEnvironment& env);
 
 }  // namespace shell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "templates/template_types.h"
+
+namespace printing {
+
+class ItemRenderer;
+
+// One printable item of a template with the sample content that the
+// preview shows for it: NameDict.CtlData, or CtlLabel when that is empty.
+struct SampleItem {
+    templates::TemplateItem item;
+    QString content;
+};
+
+// The template's items with NeedPrint = 1 whose name has a NameDict row of
+// the kind with PrintItem = 1. nullopt with the reason when a query failed.
+std::optional<std::vector<SampleItem>> loadSampleItems(QSqlDatabase db, const QString& kindName, int templateId,
+                                                       QString* error = nullptr);
+
+// Draws the items at their print places (no offset) through the item
+// renderer, on a transparent picture of the paper at dpi: what the preview
+// shows is what prints. Failures of single items are collected in errors.
+QImage renderSampleItems(const std::vector<SampleItem>& items, int paperW, int paperH, int dpi,
+                         ItemRenderer& renderer, QStringList* errors = nullptr);
+
+}  // namespace printing
