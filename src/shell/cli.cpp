@@ -10,6 +10,7 @@
 #include "shell/cli_export.h"
 #include "shell/cli_recognize.h"
 #include "shell/cli_import.h"
+#include "shell/cli_preview.h"
 #include "shell/cli_print.h"
 #include "shell/cli_words.h"
 #include "shell/cli_templates.h"
@@ -58,6 +59,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("print"),         {Renders, cmdPrint}},
         {QStringLiteral("recognize"),     {Headless, cmdRecognize}},
         {QStringLiteral("batch-print"),   {Renders, cmdBatchPrint}},
+        {QStringLiteral("preview"),       {Renders, cmdPreview}},
         {QStringLiteral("users"),         {Headless, cmdUsers}},
         {QStringLiteral("backup"),        {Headless, cmdBackup}},
         {QStringLiteral("restore"),       {Headless, cmdRestore}},
@@ -126,7 +128,10 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "                       [--copies N] [--data-dir DIR]      print one bill\n"
                "       billprint batch-print --pdf OUT.pdf [--template ID_OR_FULL_NAME] [--rows all|unprinted]\n"
                "                       [--data-dir DIR]      the batch receiver list as express slips\n"
-               "       billprint recognize [--jsonl] < TEXT  the receiver fields of an order text, as JSON\n"               "       billprint templates [--data-dir DIR]  list the templates\n"
+               "       billprint recognize [--jsonl] < TEXT  the receiver fields of an order text, as JSON\n"
+               "       billprint preview --template ID_OR_NAME [--values FILE.json] --png OUT.png\n"
+               "                       [--dpi N] [--no-form] [--data-dir DIR]   the page as it will print\n"
+               "       billprint templates [--data-dir DIR]  list the templates\n"
                "       billprint templates export OUT.qpk ID_OR_FULL_NAME... [--data-dir DIR]   a template package\n"
                "       billprint templates import FILE.qpk [FULL_NAME...] [--data-dir DIR]     templates from a package\n"
                "       billprint upgrade [--data-dir DIR]    bring an older database up to date\n"

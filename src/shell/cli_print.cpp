@@ -225,6 +225,14 @@ QString moneyCodeOf(QSqlDatabase db, int templateId) {
 
 }  // namespace
 
+bool readPrintValues(const QString& file, printing::MapValueSource& values, QStringList& names, QTextStream& err) {
+    return readValues(file, values, names, err);
+}
+
+int findPrintTemplate(const templates::Catalog& catalog, const QString& ref) { return findTemplate(catalog, ref); }
+
+QString printMoneyCode(QSqlDatabase db, int templateId) { return moneyCodeOf(db, templateId); }
+
 int cmdPrint(QStringList args, QTextStream& out, QTextStream& err) {
     Options o;
     if (!parse(args, o, err)) return 2;

@@ -2,8 +2,16 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTextStream>
+
+namespace printing {
+class MapValueSource;
+}
+namespace templates {
+class Catalog;
+}
 
 namespace shell {
 
@@ -17,5 +25,14 @@ int cmdPrint(QStringList args, QTextStream& out, QTextStream& err);
 // The literal text of every number member of the top-level object of json
 // (valid JSON), by member name: printed as written, never through a double.
 QHash<QString, QString> numberLiterals(const QByteArray& json);
+
+// Shared with the other commands that draw a bill (billprint preview):
+// item values of a JSON file (texts, true/false, numbers as written), with
+// their names; false after a message on err.
+bool readPrintValues(const QString& file, printing::MapValueSource& values, QStringList& names, QTextStream& err);
+// A template by id or full name; 0 when there is none.
+int findPrintTemplate(const templates::Catalog& catalog, const QString& ref);
+// The money code of the template's remembered currency.
+QString printMoneyCode(QSqlDatabase db, int templateId);
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -70,6 +71,12 @@ std::optional<int> millimetresToTenths(const QString& text) {
 
 }  // namespace
 
+namespace {
+QPointer<CalibrationWindow> g_open;
+}
+
+CalibrationWindow* CalibrationWindow::openWindow() { return g_open.data(); }
+
 void openCalibrationWindow(const CalibrationContext& context, QWidget* parent, int templateId) {
     CalibrationWindow w(context, templateId, parent);
     w.exec();
@@ -84,6 +91,7 @@ CalibrationWindow::CalibrationWindow(const CalibrationContext& context, int temp
       requestedId_(templateId) {
     setObjectName(QStringLiteral("TfrmPrintOffset"));
     setWindowTitle(QStringLiteral("打印整体偏移调整"));
+    g_open = this;
     setModal(true);
 
     list_ = new QListWidget(this);

@@ -67,6 +67,8 @@ public:
     // Re-reads the selected template (the designer calls it after storing a
     // new paper size).
     void loadParam();
+    // The calibration window on screen, or null.
+    static CalibrationWindow* openWindow();
 
     // Command handlers (public for the tests).
     void moveBy(int dx, int dy);  // the arrows: 10 per click
