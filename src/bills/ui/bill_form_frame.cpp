@@ -1142,7 +1142,10 @@ void BillFormFrame::reloadLayout() {
 
 void BillFormFrame::btMoveXYClick() {
     if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(currentTypeId);
-    if (ctx_.runOffset) ctx_.runOffset(currentTypeId);
+    if (!ctx_.runOffset) return;
+    ctx_.runOffset(currentTypeId);
+    // The calibration may have changed the fill-in area of the template.
+    loadParam(currentTypeId, QString());
 }
 
 void BillFormFrame::btRememberClick() {

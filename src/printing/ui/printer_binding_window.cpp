@@ -165,7 +165,7 @@ PrinterParamWindow::PrinterParamWindow(const PrinterBindingContext& context, con
                             this);
     intro->setWordWrap(true);
 
-    auto* g1 = new QGroupBox(QStringLiteral("1.【选取】系统预置常用可参考的打印机设置"), this);
+    auto* g1 = new QGroupBox(QStringLiteral("1.【选取】系统预置常用可参考的打印机设置 "), this);
     cbWeKnow_ = new QComboBox(g1);
     cbWeKnow_->setObjectName(QStringLiteral("cb_PrintersWeKnow"));
     edtOX_ = offsetField(g1, "edtOX", true);
@@ -192,10 +192,11 @@ PrinterParamWindow::PrinterParamWindow(const PrinterBindingContext& context, con
     f1->addWidget(new QLabel(QStringLiteral("打印机方向:"), g1), 3, 0);
     f1->addWidget(cbODirection_, 3, 1);
     f1->addWidget(new QLabel(QStringLiteral("打印机挡板位置说明："), g1), 4, 0);
-    f1->addWidget(edtOBoard_, 4, 1, 1, 3);
-    f1->addWidget(image_, 1, 3, 3, 1);
+    f1->addWidget(edtOBoard_, 4, 1, 1, 2);
+    f1->addWidget(image_, 1, 3, 4, 1, Qt::AlignRight | Qt::AlignTop);
+    f1->setColumnStretch(2, 1);
 
-    auto* g2 = new QGroupBox(QStringLiteral("2.【确认】您选择的适配型号偏移参数调整"), this);
+    auto* g2 = new QGroupBox(QStringLiteral("2.【确认】您选择的适配型号偏移参数调整 "), this);
     cbClient_ = new QComboBox(g2);
     cbClient_->setObjectName(QStringLiteral("cb_PrintersClient"));
     cbClient_->setEditable(true);
@@ -248,6 +249,7 @@ PrinterParamWindow::PrinterParamWindow(const PrinterBindingContext& context, con
     lay->addWidget(g1);
     lay->addWidget(g2);
     lay->addLayout(buttons);
+    setMinimumWidth(660);
 
     // Presets.
     if (ctx_.settings) {
