@@ -8,25 +8,16 @@
 #include "printing/ui/printer_port.h"
 #include "shell/cli.h"
 #include "store/database.h"
+#include "support/command_run.h"
 #include "support/data_folder_fixture.h"
 #include "support/pdf_words.h"
 #include "templates/catalog.h"
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
+using Run = testsupport::CommandRun;
+Run run(const QStringList& args) { return testsupport::runCommand(args); }
 
-Run run(const QStringList& args) {
-    Run r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = shell::runCommandLine(args, out, err).value_or(-1);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 }  // namespace
 

@@ -16,10 +16,14 @@
 #include "printing/ui/print_preview_window.h"
 #include "printing/ui/printer_port.h"
 #include "shell/cli.h"
+#include "support/command_run.h"
 #include "support/pdf_words.h"
 #include "support/printed_positions.h"
 
 namespace {
+
+using Run = testsupport::CommandRun;
+Run run(const QStringList& args) { return testsupport::runCommand(args); }
 
 const QString kExpress = QStringLiteral("快递单");
 
@@ -36,19 +40,6 @@ QRect inkBox(const QImage& img, QRect within = QRect()) {
     return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
 }
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run run(const QStringList& args) {
-    Run r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = shell::runCommandLine(args, out, err).value_or(-1);
-    out.flush();
-    err.flush();
-    return r;
-}
 
 }  // namespace
 

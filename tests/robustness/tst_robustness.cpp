@@ -17,42 +17,20 @@
 #include "shell/cli.h"
 #include "store/backup.h"
 #include "store/database.h"
+#include "support/command_run.h"
 #include "support/data_folder_fixture.h"
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
+using Run = testsupport::CommandRun;
 Run runProgram(const QStringList& args) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(BILLPRINT_EXE), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        r.err = QStringLiteral("did not finish");
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return testsupport::runProgram(QStringLiteral(BILLPRINT_EXE), args, env);
 }
+Run runCli(const QStringList& args) { return testsupport::runCommand(args); }
 
-Run runCli(const QStringList& args) {
-    Run r;
-    QTextStream out(&r.out), err(&r.err);
-    r.code = shell::runCommandLine(args, out, err).value_or(-1);
-    out.flush();
-    err.flush();
-    return r;
-}
+
 
 // Every file below dir (relative name → SHA-256), leaving out the folders
 // named in skip.

@@ -84,6 +84,9 @@ void runDesignMode(MainWindow& main, bills::ui::BillEnvironment& env, int templa
     c.cache = &env.cache();
     c.currentTemplateId = [&main] { return main.currentCheckTypeId(); };
     c.isAdministrator = [&main] { return currentUserIsAdministrator(main); };
+    c.openCalibration = [&main, &env](QWidget* parent, int id) {
+        printing::ui::openCalibrationWindow(calibrationContext(main, env), parent, id);
+    };
     c.askValue = env.context().askValue;
     design::ui::FormDesignWindow w(c, &main);
     if (w.openFor(templateId)) w.exec();

@@ -8,6 +8,8 @@
 #include "bills/ui/bill_environment.h"
 #include "bills/ui/bill_form_frame.h"
 #include "platform/ui/input_value_dialog.h"
+#include "printing/ui/calibration_window.h"
+#include "shell/ui/bill_wiring.h"
 #include "shell/ui/main_window.h"
 #include "store/data_folder.h"
 #include "templates/catalog.h"
@@ -35,6 +37,9 @@ templates::ui::TemplateServices servicesFor(MainWindow& main, bills::ui::BillEnv
     s.openVendorPage = [&main](const QString& path) {
         const QUrl url = main.core().vendorPage(path);
         if (url.isValid()) main.BrowseURL(url.toString());
+    };
+    s.openOffset = [&main, &env](QWidget* parent, int id) {
+        printing::ui::openCalibrationWindow(calibrationContext(main, env), parent, id);
     };
     s.openImport = [&main, &env](QWidget* parent) {
         templates::ui::TemplatePackageWindow w(servicesFor(main, env),
