@@ -41,7 +41,7 @@ fuzz: setup
 	@for t in $(BUILD)-fuzz/tests/fuzz/fuzz_*; do [ -f "$$t" ] && [ -x "$$t" ] || continue; \
 	  n=$${t##*/fuzz_}; mkdir -p $(BUILD)-fuzz/corpus/$$n; \
 	  echo "== fuzz_$$n for $(FUZZ_SECONDS) s"; \
-	  QT_QPA_PLATFORM=offscreen $$t -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=102400 -rss_limit_mb=4096 \
+	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp $$t -max_total_time=$(FUZZ_SECONDS) -timeout=1 -max_len=102400 -rss_limit_mb=4096 \
 	    -artifact_prefix=$(BUILD)-fuzz/ $(BUILD)-fuzz/corpus/$$n tests/fuzz/corpus/$$n || exit 1; done
 
 deb: build

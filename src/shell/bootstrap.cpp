@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QLockFile>
 
 #include "store/data_folder.h"
@@ -37,8 +39,17 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
     }
     // Two first starts at once: the second waits for the first and then finds
     // the database ready. A lock left by a killed process is taken over.
-    QLockFile lock(root + QStringLiteral("Data/.prepare.lock"));
-    lock.setStaleLockTime(0);
+    const QString lockName = root + QStringLiteral("Data/.prepare.lock");
+    // A program killed right after creating the lock leaves it empty, naming
+    // no process: it would keep every later start out. An empty lock older
+    // than a moment is such a leftover; any other lock is judged by its
+    // process, and by its age only as a last resort.
+    const QFileInfo lockInfo(lockName);
+    if (lockInfo.exists() && lockInfo.size() == 0 &&
+        lockInfo.lastModified().msecsTo(QDateTime::currentDateTime()) > 2000)
+        QFile::remove(lockName);
+    QLockFile lock(lockName);
+    lock.setStaleLockTime(60000);
     if (!lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::PermissionError) {
         // (A folder we may not write to gets no lock, and needs none: nothing
         // can be created in it.)

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -163,7 +164,8 @@ private slots:
             const QString db = data + QStringLiteral("/Data/EPData.ini");
             if (QFile::exists(db)) QCOMPARE(integrity(db), QStringLiteral("ok"));
             // After a killed init, the next one finishes the folder.
-            QCOMPARE(runProgram({QStringLiteral("init"), QStringLiteral("--data-dir"), data}).code, 0);
+            const Run again = runProgram({QStringLiteral("init"), QStringLiteral("--data-dir"), data});
+            QVERIFY2(again.code == 0, qPrintable(again.err));
             QCOMPARE(integrity(db), QStringLiteral("ok"));
             if (QFile::exists(xlsx)) {
                 QFile f(xlsx);
@@ -174,6 +176,23 @@ private slots:
                 QVERIFY(all.right(22).startsWith(QByteArray("PK\x05\x06", 4)) || all.contains(QByteArray("PK\x05\x06", 4)));
             }
         }
+    }
+
+    // A start killed right after taking the folder's lock leaves it empty;
+    // the next start must not be kept out by it.
+    void emptyLockLeftByAKilledStart() {
+        testsupport::DataFolderFixture fx;
+        const QString lock = fx.path() + QStringLiteral("Data/.prepare.lock");
+        {
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+        }
+        QElapsedTimer t;
+        t.start();
+        const Run r = runProgram({QStringLiteral("init"), QStringLiteral("--data-dir"), fx.path()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(t.elapsed() < 20000);
     }
 
     // A folder made by the headless init has no form pictures yet; exporting
