@@ -70,7 +70,7 @@ QStringList GoodsStore::columns() {
 
 GoodsStore::Saved GoodsStore::save(Article& a, QString* message) {
     if (message) message->clear();
-    for (QString* s : {&a.id, &a.number, &a.name, &a.spec, &a.unit, &a.price, &a.wholesale, &a.shortCode, &a.remark,
+    for (QString* s : {&a.id, &a.number, &a.name, &a.model, &a.unit, &a.price, &a.wholesale, &a.shortCode, &a.remark,
                        &a.category})
         *s = s->trimmed();
     if (a.name.isEmpty()) {
@@ -81,7 +81,7 @@ GoodsStore::Saved GoodsStore::save(Article& a, QString* message) {
         if (message) *message = QStringLiteral("单价不能为空！");
         return Saved::Refused;
     }
-    const QVariantList values{a.name, a.spec, a.number, a.unit, a.price, a.wholesale, a.shortCode, a.remark, a.category};
+    const QVariantList values{a.name, a.model, a.number, a.unit, a.price, a.wholesale, a.shortCode, a.remark, a.category};
     const QString set = QStringLiteral(
         "\"商品名\" = ?, \"规格\" = ?, \"货号\" = ?, \"单位\" = ?, \"单价\" = ?, \"批价\" = ?, \"简码\" = ?, "
         "\"备注\" = ?, \"分类\" = ?");
@@ -99,7 +99,7 @@ GoodsStore::Saved GoodsStore::save(Article& a, QString* message) {
         return Saved::Updated;
     }
     if (!store::runBound(query, QStringLiteral("SELECT COUNT(*) FROM Products WHERE \"商品名\" = ? AND \"规格\" = ?"),
-                         {a.name, a.spec}) ||
+                         {a.name, a.model}) ||
         !query.next())
         return failed();
     if (query.value(0).toInt() == 0) {
@@ -114,7 +114,7 @@ GoodsStore::Saved GoodsStore::save(Article& a, QString* message) {
     if (!store::runBound(query,
                          QStringLiteral("UPDATE Products SET ") + set +
                              QStringLiteral(" WHERE \"商品名\" = ? AND \"规格\" = ?"),
-                         values + QVariantList{a.name, a.spec}))
+                         values + QVariantList{a.name, a.model}))
         return failed();
     const int n = query.numRowsAffected();
     if (message && n == 1) *message = QStringLiteral("历史商品信息修改成功！");
@@ -215,7 +215,7 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
     }
     // Each title to the column it fills; titles that are no column of the
     // table are left out (never put into SQL).
-    int nameCol = -1, priceCol = -1, specCol = -1;
+    int nameCol = -1, priceCol = -1, modelCol = -1;
     QStringList targetColumns;
     QList<int> sources;
     for (int c = 0; c < head.size(); ++c) {
@@ -223,7 +223,7 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
         if (column == QStringLiteral("规格型号") || column == QStringLiteral("品牌型号")) column = QStringLiteral("规格");
         if (head[c] == QStringLiteral("商品名")) nameCol = c;
         if (head[c] == QStringLiteral("单价")) priceCol = c;
-        if (column == QStringLiteral("规格")) specCol = c;
+        if (column == QStringLiteral("规格")) modelCol = c;
         if (column == QLatin1String("ID") || !columns().contains(column)) continue;
         const int already = targetColumns.indexOf(column);
         if (already >= 0) {
@@ -233,7 +233,7 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
             sources << c;
         }
     }
-    if (nameCol < 0 || priceCol < 0 || specCol < 0) {
+    if (nameCol < 0 || priceCol < 0 || modelCol < 0) {
         sink.inform(QStringLiteral("验证数据文件失败，文档的第一行必须含有列：\r商品名,规格,单价"));
         result.endText = QStringLiteral("验证数据文件失败,请重新选择有效的数据文件！");
         return result;
@@ -253,16 +253,16 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
     tick.start();
     while (reader->nextRow(&row)) {
         const QString name = row.cells.value(nameCol).trimmed();
-        const QString spec = row.cells.value(specCol).trimmed();
+        const QString model = row.cells.value(modelCol).trimmed();
         if (name.isEmpty()) {
             ++result.skipped;
         } else {
             find.bindValue(0, name);
-            if (!byNameOnly) find.bindValue(1, spec);
+            if (!byNameOnly) find.bindValue(1, model);
             bool skip = find.exec() && find.next();
             find.finish();
             if (skip && alert) {
-                const QString shown = byNameOnly ? name : name + u'(' + spec + u')';
+                const QString shown = byNameOnly ? name : name + u'(' + model + u')';
                 skip = sink.askYesNo(QStringLiteral("商品\"") + shown +
                                          QStringLiteral("\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！"),
                                      QStringLiteral("记录已经存在"));

@@ -23,7 +23,7 @@ struct Article {
     QString id;  // empty for a new article
     QString number;     // 货号
     QString name;       // 商品名
-    QString spec;       // 规格
+    QString model;       // 规格
     QString unit;       // 单位
     QString price;      // 单价
     QString wholesale;  // 批价

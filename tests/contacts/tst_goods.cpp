@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(msg, QStringLiteral("单价不能为空！"));
 
         a.price = QStringLiteral("100");
-        a.spec = QStringLiteral("T60");
+        a.model = QStringLiteral("T60");
         a.category = QStringLiteral(" 办公 ");
         QCOMPARE(goods.save(a, &msg), GoodsStore::Saved::Added);
         QCOMPARE(msg, QStringLiteral("成功新增一条商品信息！"));

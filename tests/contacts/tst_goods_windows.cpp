@@ -29,11 +29,11 @@ class TestGoodsWindows : public QObject {
     std::unique_ptr<store::Database> db;
     platform::RecordingMessageSink sink;
 
-    void add(const QString& name, const QString& spec, const QString& price, const QString& category) {
+    void add(const QString& name, const QString& model, const QString& price, const QString& category) {
         QSqlQuery q(db->db());
         q.prepare(QStringLiteral("INSERT INTO Products (\"商品名\", \"规格\", \"单价\", \"分类\") VALUES (?,?,?,?)"));
         q.addBindValue(name);
-        q.addBindValue(spec);
+        q.addBindValue(model);
         q.addBindValue(price);
         q.addBindValue(category);
         QVERIFY(q.exec());

@@ -116,7 +116,7 @@ void GoodsEditor::setArticle(const Article& a) {
     edtID_->setText(a.id);
     edtName_->setText(a.name);
     edtInputCode_->setText(a.shortCode);  // the stored code, not the derived one
-    edtBrand_->setText(a.spec);
+    edtBrand_->setText(a.model);
     edtIdenty_->setText(a.number);
     cbUnit_->setCurrentText(a.unit);
     edtPrice_->setText(a.price);
@@ -130,7 +130,7 @@ Article GoodsEditor::article() const {
     a.id = edtID_->text();
     a.name = edtName_->text();
     a.shortCode = edtInputCode_->text();
-    a.spec = edtBrand_->text();
+    a.model = edtBrand_->text();
     a.number = edtIdenty_->text();
     a.unit = cbUnit_->currentText();
     a.price = edtPrice_->text();

@@ -332,7 +332,7 @@ void GoodsWindow::btEditClick() {
     a.name = value(QStringLiteral("商品名"));
     a.shortCode = value(QStringLiteral("简码"));
     a.number = value(QStringLiteral("货号"));
-    a.spec = value(QStringLiteral("规格"));
+    a.model = value(QStringLiteral("规格"));
     a.price = value(QStringLiteral("单价"));
     a.wholesale = value(QStringLiteral("批价"));
     a.unit = value(QStringLiteral("单位"));
