@@ -69,6 +69,41 @@ const std::map<QString, Command>& commands() {
 
 }  // namespace
 
+bool readOptions(const QStringList& args, std::initializer_list<ValueOption> values,
+                 std::initializer_list<SwitchOption> switches, const char* command, const char* usage,
+                 QTextStream& err) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        bool matched = false;
+        for (const SwitchOption& s : switches) {
+            if (args[i] == QLatin1String(s.name)) {
+                *s.on = true;
+                matched = true;
+                break;
+            }
+        }
+        for (const ValueOption& v : values) {
+            if (matched) break;
+            const QString n = QString::fromLatin1(v.name);
+            if (args[i] == n) {
+                if (i + 1 >= args.size()) {
+                    err << "billprint " << command << ": " << n << " needs a value\n" << usage;
+                    return false;
+                }
+                *v.value = args[++i];
+                matched = true;
+            } else if (args[i].startsWith(n + u'=')) {
+                *v.value = args[i].mid(n.size() + 1);
+                matched = true;
+            }
+        }
+        if (!matched) {
+            err << "billprint " << command << ": unexpected argument: " << args[i] << "\n" << usage;
+            return false;
+        }
+    }
+    return true;
+}
+
 QString takeDataDirOption(QStringList& args) {
     QString dir;
     for (int i = 0; i < args.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <initializer_list>
 #include <optional>
 
 namespace shell {
@@ -24,6 +25,21 @@ std::optional<int> runCommandLine(const QStringList& args, QTextStream& out, QTe
 
 // The value of "--data-dir DIR" or "--data-dir=DIR" in args, removed from them.
 QString takeDataDirOption(QStringList& args);
+
+// Options of a command: "--name value" or "--name=value" into value, a bare
+// "--name" switches on. false after saying "billprint COMMAND: …" and the
+// usage on a missing value or an argument that is neither.
+struct ValueOption {
+    const char* name;
+    QString* value;
+};
+struct SwitchOption {
+    const char* name;
+    bool* on;
+};
+bool readOptions(const QStringList& args, std::initializer_list<ValueOption> values,
+                 std::initializer_list<SwitchOption> switches, const char* command, const char* usage,
+                 QTextStream& err);
 
 // Why the "--data-dir" options in args are unusable (an empty or missing
 // folder); empty when they are fine or absent.

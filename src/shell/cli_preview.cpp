@@ -49,34 +49,13 @@ struct Options {
 
 bool parse(QStringList args, Options& o, QTextStream& err) {
     o.dataDir = takeDataDirOption(args);
-    const std::pair<const char*, QString*> named[] = {
-        {"--template", &o.templateRef}, {"--values", &o.valuesFile}, {"--png", &o.png}, {"--dpi", &o.dpiText}};
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--no-form")) {
-            o.noForm = true;
-            continue;
-        }
-        bool matched = false;
-        for (const auto& [name, target] : named) {
-            const QString n = QString::fromLatin1(name);
-            if (args[i] == n) {
-                if (i + 1 >= args.size()) {
-                    err << "billprint preview: " << n << " needs a value\n" << kUsage;
-                    return false;
-                }
-                *target = args[++i];
-                matched = true;
-            } else if (args[i].startsWith(n + u'=')) {
-                *target = args[i].mid(n.size() + 1);
-                matched = true;
-            }
-            if (matched) break;
-        }
-        if (!matched) {
-            err << "billprint preview: unexpected argument: " << args[i] << "\n" << kUsage;
-            return false;
-        }
-    }
+    if (!readOptions(args,
+                     {{"--template", &o.templateRef},
+                      {"--values", &o.valuesFile},
+                      {"--png", &o.png},
+                      {"--dpi", &o.dpiText}},
+                     {{"--no-form", &o.noForm}}, "preview", kUsage, err))
+        return false;
     if (o.templateRef.isEmpty() || o.png.isEmpty()) {
         err << "billprint preview: --template and --png are required\n" << kUsage;
         return false;

@@ -56,31 +56,14 @@ struct Options {
 
 bool parse(QStringList args, Options& o, QTextStream& err) {
     o.dataDir = takeDataDirOption(args);
-    const std::pair<const char*, QString*> named[] = {{"--template", &o.templateRef}, {"--values", &o.valuesFile},
-                                                      {"--pdf", &o.pdf},           {"--printer", &o.printer},
-                                                      {"--copies", &o.copiesText}};
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        bool matched = false;
-        for (const auto& [name, target] : named) {
-            const QString n = QString::fromLatin1(name);
-            if (args[i] == n) {
-                if (i + 1 >= args.size()) {
-                    err << "billprint print: " << n << " needs a value\n" << kUsage;
-                    return false;
-                }
-                *target = args[++i];
-                matched = true;
-            } else if (args[i].startsWith(n + u'=')) {
-                *target = args[i].mid(n.size() + 1);
-                matched = true;
-            }
-            if (matched) break;
-        }
-        if (!matched) {
-            err << "billprint print: unexpected argument: " << args[i] << "\n" << kUsage;
-            return false;
-        }
-    }
+    if (!readOptions(args,
+                     {{"--template", &o.templateRef},
+                      {"--values", &o.valuesFile},
+                      {"--pdf", &o.pdf},
+                      {"--printer", &o.printer},
+                      {"--copies", &o.copiesText}},
+                     {}, "print", kUsage, err))
+        return false;
     if (o.templateRef.isEmpty() || o.valuesFile.isEmpty()) {
         err << "billprint print: --template and --values are required\n" << kUsage;
         return false;
