@@ -18,7 +18,7 @@ struct SheetRow {
 // HTML and workbook files .xls alike.
 //   .xlsx/.xlsm (and .et saved as one): libzip + QXmlStreamReader
 //   .ods: the same
-//   .xls (and .et saved as one): freexl
+//   .xls (and .et saved as one): our own reader of the legacy records
 //   .csv/.txt and tab-separated text under any name
 // Messages are Chinese and meant for the clerk.
 class SpreadsheetReader {

@@ -4,13 +4,14 @@
 Each file is made the way shops make theirs: xlsxwriter (back-end exports),
 openpyxl (scripts), xlwt (legacy .xls), Python csv in GB18030 and UTF-8,
 and, for what no library here writes (ODS, phonetic runs, hostile files),
-the zip parts written out by hand. Needs python3-openpyxl, python3-xlsxwriter
+the zip parts and legacy records written out by hand. Needs python3-openpyxl, python3-xlsxwriter
 and python3-xlwt (Debian). Run it from anywhere; it writes beside itself.
 """
 import csv
 import datetime
 import io
 import os
+import struct
 import zipfile
 
 import openpyxl
@@ -235,6 +236,244 @@ def hostile():
         f.write(b"name,phone\r\n\xff\xfe\x80abc,\x80\xff\r\n")
 
 
+# Legacy .xls written record by record, for what xlwt never writes: the mini
+# stream, allocation-table extension sectors, strings split over CONTINUE
+# records, cached formula results, BIFF5 in a Chinese code page, and the
+# broken and crafted files of the hostile set.
+ENDC, FREE = 0xFFFFFFFE, 0xFFFFFFFF
+
+
+def cfb(streams, min_fat=1, tamper=None):
+    """A compound file of (name, bytes) streams; those under 4096 bytes go to
+    the mini stream. min_fat > 109 puts allocation-table sectors in an
+    extension sector. tamper(fat, starts) may break the table."""
+    S = 512
+
+    def nsec(n, size=S):
+        return (n + size - 1) // size
+
+    mini, minifat, starts = bytearray(), [], {}
+    for name, data in streams:
+        if len(data) < 4096:
+            k = nsec(len(data), 64)
+            starts[name] = len(minifat) if k else ENDC
+            minifat += [len(minifat) + i + 1 for i in range(k - 1)] + ([ENDC] if k else [])
+            mini += data + bytes(k * 64 - len(data))
+    big = [(n, d) for n, d in streams if len(d) >= 4096]
+    n_minifat, n_mini = nsec(len(minifat) * 4), nsec(len(mini))
+    n_dir = nsec((1 + len(streams)) * 128)
+    n_big = sum(nsec(len(d)) for _, d in big)
+    n_fat = min_fat
+    while True:
+        n_difat = 0 if n_fat <= 109 else nsec((n_fat - 109) * 4, S - 4)
+        total = n_fat + n_difat + n_dir + n_minifat + n_mini + n_big
+        if n_fat * (S // 4) >= total:
+            break
+        n_fat += 1
+    fat = [FREE] * (n_fat * (S // 4))
+    fat_secs = list(range(n_fat))
+    difat_secs = list(range(n_fat, n_fat + n_difat))
+    for s in fat_secs:
+        fat[s] = 0xFFFFFFFD
+    for s in difat_secs:
+        fat[s] = 0xFFFFFFFC
+    pos = n_fat + n_difat
+
+    def alloc(k):
+        nonlocal pos
+        if k == 0:
+            return ENDC
+        start = pos
+        for i in range(k):
+            fat[pos + i] = pos + i + 1 if i < k - 1 else ENDC
+        pos += k
+        return start
+
+    dir_start, minifat_start, mini_start = alloc(n_dir), alloc(n_minifat), alloc(n_mini)
+    for name, data in big:
+        starts[name] = alloc(nsec(len(data)))
+    if tamper:
+        tamper(fat, starts)
+
+    def u32s(values, count):
+        return struct.pack("<%dI" % count, *(list(values) + [FREE] * (count - len(values))))
+
+    header = bytearray(S)
+    header[0:8] = bytes.fromhex("D0CF11E0A1B11AE1")
+    struct.pack_into("<HHHHH", header, 24, 0x3E, 3, 0xFFFE, 9, 6)
+    struct.pack_into("<IIII", header, 44, n_fat, dir_start, 0, 4096)
+    struct.pack_into("<IIII", header, 60, minifat_start, n_minifat, difat_secs[0] if difat_secs else ENDC, n_difat)
+    header[76:S] = u32s(fat_secs[:109], 109)
+    out = bytearray(header)
+    for k in range(n_fat):
+        out += struct.pack("<128I", *fat[k * 128:(k + 1) * 128])
+    rest = fat_secs[109:]
+    for i in range(n_difat):
+        chunk = rest[i * 127:(i + 1) * 127]
+        out += u32s(chunk, 127) + struct.pack("<I", difat_secs[i + 1] if i + 1 < n_difat else ENDC)
+    directory = bytearray()
+    entries = [("Root Entry", 5, mini_start, len(mini))] + [(n, 2, starts[n], len(d)) for n, d in streams]
+    for i, (name, kind, start, size) in enumerate(entries):
+        e = bytearray(128)
+        raw = name.encode("utf-16-le") + b"\0\0"
+        e[0:len(raw)] = raw
+        struct.pack_into("<HBB", e, 64, len(raw), kind, 1)
+        right = i + 1 if 0 < i < len(entries) - 1 else FREE
+        struct.pack_into("<III", e, 68, FREE, right, 1 if i == 0 and len(entries) > 1 else FREE)
+        struct.pack_into("<II", e, 116, start, size)
+        directory += e
+    out += directory + bytes(n_dir * S - len(directory))
+    out += u32s(minifat, n_minifat * 128)
+    out += mini + bytes(n_mini * S - len(mini))
+    for _, data in big:
+        out += data + bytes(nsec(len(data)) * S - len(data))
+    return bytes(out)
+
+
+def rec(kind, data=b""):
+    return struct.pack("<HH", kind, len(data)) + data
+
+
+def bof(dt, version=0x0600):
+    return rec(0x0809, struct.pack("<HHHHII", version, dt, 0x0DBB, 0x07CC, 0, 6))
+
+
+EOF_REC = rec(0x000A)
+
+
+def xlstr(s, count="<H"):
+    """A string of BIFF8: 8-bit when every character fits, else UTF-16."""
+    try:
+        raw, flag = s.encode("latin-1"), 0
+    except UnicodeEncodeError:
+        raw, flag = s.encode("utf-16-le"), 1
+    return struct.pack(count, len(s)) + bytes([flag]) + raw
+
+
+def cell(kind, r, c, xf, data):
+    return rec(kind, struct.pack("<HHH", r, c, xf) + data)
+
+
+def rk(v):
+    if v == int(v) and -(1 << 29) <= v < (1 << 29):
+        return (int(v) << 2) & 0xFFFFFFFF | 2
+    bits = struct.unpack("<Q", struct.pack("<d", v))[0]
+    assert bits & 0xFFFFFFFF == 0
+    return bits >> 32
+
+
+def formula(r, c, xf, result):
+    return cell(0x0006, r, c, xf, result + struct.pack("<HIH", 0, 0, 0))
+
+
+def workbook(sheets, globals_=b"", sst=None, version=0x0600):
+    """sheets: (name, kind, hidden, records); sst: (count, [segment, ...])."""
+    def boundsheets(offsets):
+        out = b""
+        for (name, kind, hidden, _), off in zip(sheets, offsets):
+            label = xlstr(name, "<B") if version == 0x0600 else struct.pack("<B", len(name)) + name
+            out += rec(0x0085, struct.pack("<IBB", off, hidden, kind) + label)
+        return out
+    tables = b""
+    if sst:
+        count, segments = sst
+        tables = rec(0x00FC, struct.pack("<II", count, count) + segments[0])
+        tables += b"".join(rec(0x003C, seg) for seg in segments[1:])
+    head = bof(5, version) + globals_
+    size = len(head) + len(boundsheets([0] * len(sheets))) + len(tables) + len(EOF_REC)
+    offsets = []
+    for _, _, _, body in sheets:
+        offsets.append(size)
+        size += len(body)
+    return head + boundsheets(offsets) + tables + EOF_REC + b"".join(body for _, _, _, body in sheets)
+
+
+def biff8_records():
+    """BIFF8 whose workbook sits in the mini stream of a file with an
+    allocation-table extension sector."""
+    fmt = rec(0x0042, struct.pack("<H", 1200)) + rec(0x0022, struct.pack("<H", 1))  # 1904 dates
+    fmt += rec(0x041E, struct.pack("<H", 164) + xlstr("000000"))
+    for f in (0, 164, 14, 4, 10):
+        fmt += rec(0x00E0, struct.pack("<HH", 0, f) + bytes(16))
+    # The 8-bit start of a string, its rest as UTF-16 after a CONTINUE with
+    # its own flag byte; rich-text runs after the next CONTINUE; phonetic data.
+    seg0 = xlstr("收件人") + struct.pack("<HB", 11, 0) + b"ABCDE"
+    seg1 = b"\x01" + "深圳市南山区".encode("utf-16-le") + struct.pack("<HBH", 3, 9, 2) + "富文本".encode("utf-16-le")
+    seg2 = bytes(8) + struct.pack("<HBI", 2, 5, 6) + "东京".encode("utf-16-le") + bytes(6) + xlstr("0042")
+    sheet = bof(0x10) + rec(0x0200, struct.pack("<IIHHH", 0, 5, 0, 7, 0))
+    sheet += b"".join(cell(0x00FD, 0, c, 0, struct.pack("<I", c)) for c in range(5))
+    sheet += cell(0x027E, 1, 0, 1, struct.pack("<I", rk(10020)))
+    sheet += cell(0x0203, 1, 1, 3, struct.pack("<d", 1234.5))
+    serial = (datetime.date(2024, 1, 5) - datetime.date(1904, 1, 1)).days
+    sheet += rec(0x00BD, struct.pack("<HHHIHIH", 1, 2, 4, rk(0.125), 2, rk(serial), 3))
+    sheet += cell(0x0203, 1, 4, 0, struct.pack("<d", 0.1 + 0.2))
+    sheet += formula(2, 0, 0, bytes([0, 0, 0, 0, 0, 0, 0xFF, 0xFF])) + rec(0x04BC, bytes(8))
+    sheet += rec(0x0207, xlstr("公式结果"))
+    sheet += formula(2, 1, 0, bytes([1, 0, 1, 0, 0, 0, 0xFF, 0xFF]))
+    sheet += formula(2, 2, 0, bytes([2, 0, 0x07, 0, 0, 0, 0xFF, 0xFF]))
+    sheet += formula(2, 3, 0, struct.pack("<d", 3.5))
+    sheet += cell(0x0205, 2, 4, 0, bytes([0, 0])) + cell(0x0205, 2, 5, 0, bytes([0x2A, 1]))
+    sheet += cell(0x0204, 2, 6, 0, xlstr("直接文字"))
+    sheet += cell(0x0201, 3, 0, 0, b"")
+    sheet += rec(0x00BE, struct.pack("<HHHHHH", 4, 0, 0, 0, 0, 2)) + cell(0x0204, 4, 3, 0, xlstr("第五行"))
+    sheet += bof(0x20) + cell(0x0203, 9, 0, 0, struct.pack("<d", 7)) + EOF_REC  # an embedded chart
+    sheet += EOF_REC
+    chart = bof(0x20) + EOF_REC
+    hidden = bof(0x10) + cell(0x0204, 0, 0, 0, xlstr("隐藏")) + EOF_REC
+    wb = workbook([("订单", 0, 0, sheet), ("图表", 2, 0, chart), ("隐藏", 0, 1, hidden)], fmt,
+                  (5, [seg0, seg1, seg2]))
+    with open(path("biff8_records.xls"), "wb") as f:
+        f.write(cfb([("Workbook", wb)], min_fat=110))
+
+
+def biff5_gbk():
+    name = "客户".encode("gbk")
+    sheet = bof(0x10, 0x0500) + cell(0x0204, 0, 0, 0, struct.pack("<H", 4) + "姓名".encode("gbk"))
+    sheet += cell(0x0204, 1, 0, 0, struct.pack("<H", 6) + "张三丰".encode("gbk")) + EOF_REC
+    wb = workbook([(name, 0, 0, sheet)], rec(0x0042, struct.pack("<H", 936)), version=0x0500)
+    with open(path("biff5_gbk.xls"), "wb") as f:
+        f.write(cfb([("Book", wb)]))
+
+
+def xlwt_formats():
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("格式")
+    cases = [(10020, "000000"), (1234.5, "#,##0.00"), (0.25, "0%"), (datetime.date(2024, 1, 5), "yyyy-mm-dd"),
+             (datetime.datetime(2024, 2, 29, 13, 30), "yyyy-mm-dd hh:mm"), (datetime.time(8, 5), "h:mm")]
+    for c, (value, code) in enumerate(cases):
+        ws.write(0, c, value, xlwt.easyxf(num_format_str=code))
+    ws.write(0, len(cases), True)
+    wb.save(path("formats_xlwt.xls"))
+
+
+def hostile_xls():
+    big = workbook([("表", 0, 0, bof(0x10) + cell(0x0204, 0, 0, 0, xlstr("甲")) + EOF_REC)])
+    big += bytes(6000 - len(big))  # in sectors of its own, past the mini stream
+
+    def loop(fat, starts):
+        fat[starts["Workbook"] + 3] = starts["Workbook"]
+
+    with open(path("hostile_fat_loop.xls"), "wb") as f:
+        f.write(cfb([("Workbook", big)], tamper=loop))
+
+    def far(fat, starts):
+        fat[starts["Workbook"] + 1] = 0x00FFFFF0
+
+    with open(path("hostile_sector_range.xls"), "wb") as f:
+        f.write(cfb([("Workbook", big)], tamper=far))
+    sheet = bof(0x10) + cell(0x00FD, 0, 0, 0, struct.pack("<I", 0)) + EOF_REC
+    with open(path("hostile_sst_count.xls"), "wb") as f:
+        f.write(cfb([("Workbook", workbook([("表", 0, 0, sheet)], sst=(100000000, [xlstr("甲")])))]))
+    cut = "收件人".encode("utf-16-le")
+    sst = (1, [struct.pack("<HB", 3, 1) + cut[:3], b"\x01" + cut[3:]])
+    with open(path("hostile_continue_cut.xls"), "wb") as f:
+        f.write(cfb([("Workbook", workbook([("表", 0, 0, sheet)], sst=sst))]))
+    with open(path("customers.xls"), "rb") as f:
+        data = f.read()
+    with open(path("hostile_truncated.xls"), "wb") as f:
+        f.write(data[: len(data) // 2])
+
+
 if __name__ == "__main__":
     xlsxwriter_orders()
     openpyxl_customers()
@@ -243,3 +482,7 @@ if __name__ == "__main__":
     quirks()
     ods()
     hostile()
+    biff8_records()
+    biff5_gbk()
+    xlwt_formats()
+    hostile_xls()

@@ -88,6 +88,16 @@ private slots:
         QTest::newRow("xls (BIFF8)") << "customers.xls" << 0 << QStringList{"客户", "第二页"}
             << QStringList{"1: 联系人|电话|地址|日期|编码", "2: 孙七|0042|杭州市西湖区|2024-01-05|10020",
                            "3: 周八|13800138000"};
+        QTest::newRow("xls by xlwt: number formats, dates and times, booleans")
+            << "formats_xlwt.xls" << 0 << QStringList{"格式"}
+            << QStringList{"1: 010020|1,234.50|25%|2024-01-05|2024-02-29 13:30:00|08:05:00|TRUE"};
+        QTest::newRow("xls record by record: mini stream, strings over CONTINUE, cached formula results, "
+                      "1904 dates, chart sheet skipped, hidden sheet kept")
+            << "biff8_records.xls" << 0 << QStringList{"订单", "隐藏"}
+            << QStringList{"1: 收件人|ABCDE深圳市南山区|富文本|东京|0042", "2: 010020|1,234.50|12.50%|2024-01-05|0.3",
+                           "3: 公式结果|TRUE|#DIV/0!|3.5|FALSE|#N/A|直接文字", "5: |||第五行"};
+        QTest::newRow("xls of Excel 95 in GBK") << "biff5_gbk.xls" << 0 << QStringList{"客户"}
+            << QStringList{"1: 姓名", "2: 张三丰"};
         QTest::newRow("ods: repeated cells and rows, dates, long numbers, paragraphs")
             << "customers.ods" << 0 << QStringList{"客户", "第二页"}
             << QStringList{"1: 联系人||电话|日期|编码", "2: 吴  九||0042|2024-01-05|010020",
@@ -126,6 +136,11 @@ private slots:
         QTest::newRow("HTML named .xls") << "hostile_html.xls" << "网页（HTML）";
         QTest::newRow("unknown encoding") << "hostile_unknown.csv" << "编码无法识别";
         QTest::newRow("missing") << "no_such_file.xlsx" << "不存在";
+        QTest::newRow("xls: sector chain in a loop") << "hostile_fat_loop.xls" << "扇区链循环";
+        QTest::newRow("xls: sector past the end of the file") << "hostile_sector_range.xls" << "损坏或不完整";
+        QTest::newRow("xls: string table claims more than it holds") << "hostile_sst_count.xls" << "条数与内容不符";
+        QTest::newRow("xls: CONTINUE cuts a character in half") << "hostile_continue_cut.xls" << "续接记录处被截断";
+        QTest::newRow("xls: truncated") << "hostile_truncated.xls" << "损坏或不完整";
     }
     void hostileFiles() {
         QFETCH(QString, file);
