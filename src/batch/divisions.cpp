@@ -56,12 +56,8 @@ QString cityShort(const QString& full) {
     return QString();
 }
 
-QString provinceShownOf(const QString& full) {
-    if (kMunicipalities.contains(full)) return full.left(full.size() - 1);
-    if (full.endsWith(QStringLiteral("自治区")) || full.endsWith(QStringLiteral("特别行政区")))
-        return provinceShorts(full).value(0, full);
-    return full;
-}
+// Slips and the province list show the short name: 广东, 黑龙江, 北京, 广西, 香港.
+QString provinceShownOf(const QString& full) { return provinceShorts(full).value(0, full); }
 
 void loadFile(Divisions& d, const QString& path, bool counties) {
     QFile f(path);

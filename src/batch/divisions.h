@@ -12,7 +12,7 @@
 namespace batch {
 
 struct Region {
-    QString province;  // as the slip shows it: 广东省, 北京, 广西, 香港
+    QString province;  // as the slip shows it: 广东, 黑龙江, 北京, 广西, 香港
     QString city;      // 深圳市, 北京市, 延边朝鲜族自治州, 九龙
     QString district;  // 南山区, 汨罗市, 长阳土家族自治县
     qsizetype start = -1;  // where the region text starts in the searched text

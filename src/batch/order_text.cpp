@@ -42,7 +42,10 @@ const QSet<QString> kNotNames = {
     QStringLiteral("详细地址"), QStringLiteral("所在地区"), QStringLiteral("手机号"), QStringLiteral("电话号码"),
     QStringLiteral("旺旺在线"), QStringLiteral("旺旺离线"), QStringLiteral("手机在线"), QStringLiteral("谢谢老板"),
     QStringLiteral("周末送货"), QStringLiteral("工作日送货"), QStringLiteral("送货上门"), QStringLiteral("放门卫"),
-    QStringLiteral("放快递柜"), QStringLiteral("代收点"), QStringLiteral("驿站"), QStringLiteral("菜鸟驿站")};
+    QStringLiteral("放快递柜"), QStringLiteral("代收点"), QStringLiteral("驿站"), QStringLiteral("菜鸟驿站"),
+    // What is left of a key the tidying split before its 地址: or 电话:.
+    QStringLiteral("收货"), QStringLiteral("收件"), QStringLiteral("联系"), QStringLiteral("详细"),
+    QStringLiteral("所在"), QStringLiteral("固定"), QStringLiteral("区域"), QStringLiteral("街道")};
 
 // Keys of key:value texts, longest first within each field.
 struct Key {
@@ -61,7 +64,8 @@ const std::vector<Key>& keys() {
         {"area", {QStringLiteral("所在地区"), QStringLiteral("所在地"), QStringLiteral("地区"), QStringLiteral("区域"),
                   QStringLiteral("省市区")}},
         {"address", {QStringLiteral("收货地址"), QStringLiteral("收件地址"), QStringLiteral("详细地址"),
-                     QStringLiteral("街道地址"), QStringLiteral("地址")}},
+                     QStringLiteral("街道地址"), QStringLiteral("地址"), QStringLiteral("收货信息"),
+                     QStringLiteral("收件信息"), QStringLiteral("收货人信息"), QStringLiteral("收件人信息")}},
         {"postcode", {QStringLiteral("邮政编码"), QStringLiteral("邮编")}},
         {"company", {QStringLiteral("公司名称"), QStringLiteral("单位名称"), QStringLiteral("公司"), QStringLiteral("单位")}},
         {"country", {QStringLiteral("国家")}},
@@ -168,7 +172,9 @@ bool looksLikeName(const QString& s) {
     static const RX dotted(QStringLiteral("^[" HAN "]{1,10}\\x{b7}[" HAN "\\x{b7}]{1,16}$"));
     static const RX polite(QStringLiteral("^[" HAN "]{1,2}(先生|女士|小姐)$"));
     static const RX placeEnd(QStringLiteral("[省市区县镇乡村路街道巷弄号楼室栋幢座苑园院店厂司局站部处队]$"));
-    if (kNotNames.contains(s)) return false;
+    // "麻烦发…", "帮我发到…": the request before the address, not a name.
+    static const RX request(QStringLiteral("^(?:麻烦|帮我|帮忙|请帮|亲亲|亲)|(?:发到|寄到|送到|发往|寄往|寄给|发给)$"));
+    if (kNotNames.contains(s) || request.match(s).hasMatch()) return false;
     if (polite.match(s).hasMatch()) return true;
     if (!plain.match(s).hasMatch() && !dotted.match(s).hasMatch()) return false;
     if (s.size() <= 4 && placeEnd.match(s).hasMatch() && !hasSurname(s)) return false;
@@ -316,21 +322,33 @@ QString townAtStart(QString& street) {
 
 QString normalizeOrderText(const QString& text, const QList<QPair<QString, QString>>& replacements) {
     QString t = text.left(kMaxOrderTextChars);
-    QStringList lines = t.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    static const RX lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QStringList lines = t.split(lineBreak);
     QStringList kept;
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (!lines[i].trimmed().isEmpty() || i + 1 == lines.size()) kept << lines[i];
-    t = kept.join(QStringLiteral("\r\n"));
-    if (t.trimmed().isEmpty()) return t.trimmed();
+    t = kept.join(u'\n');
+    if (t.trimmed().isEmpty()) return QString();
     for (const QString w : {QStringLiteral("旺旺在线"), QStringLiteral("旺旺离线"), QStringLiteral("手机在线")})
         t.replace(w, QStringLiteral(","));
     t.replace(QChar(0x3000), u' ').replace(QStringLiteral("－"), QStringLiteral("-")).replace(QStringLiteral("："), QStringLiteral(":"));
     while (t.contains(QStringLiteral("  "))) t.replace(QStringLiteral("  "), QStringLiteral(" "));
     t.replace(QStringLiteral(": "), QStringLiteral(":"));
+    // Keys written without their colon get one.
+    for (const QString key : {QStringLiteral("地址"), QStringLiteral("姓名"), QStringLiteral("联系人")})
+        if (!t.contains(key + u':')) t.replace(key, key + u':');
     t.replace(QStringLiteral("，"), QStringLiteral(",")).replace(QStringLiteral(", "), QStringLiteral(",")).replace(QStringLiteral(" ,"), QStringLiteral(","));
+    t.replace(QStringLiteral("地区:"), QStringLiteral("区域:"));
+    if (const qsizetype at = t.indexOf(QStringLiteral("新疆维吾尔自治区")); at >= 0)
+        t.replace(at, 8, QStringLiteral("新疆维吾尔族自治区"));
     for (const auto& [from, to] : replacements)
         if (!from.isEmpty()) t.replace(from, to);
-    return t.trimmed();
+    // The address and the phone each start a line of their own.
+    static const RX addressKey(QStringLiteral("(?<!^)地址:")), phoneKey(QStringLiteral("(?<!^)电话:"));
+    if (!t.contains(QStringLiteral("\n地址:"))) t.replace(addressKey, QStringLiteral("\n地址:"));
+    if (!t.contains(QStringLiteral("\n电话:"))) t.replace(phoneKey, QStringLiteral("\n电话:"));
+    // The memo keeps its last line; it must not grow a line on each tidying.
+    return u'\n' + t + (t.endsWith(u'\n') ? QString() : QStringLiteral("\n"));
 }
 
 OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, QString>>& replacements) {
@@ -344,6 +362,11 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     static const RX blanks(QStringLiteral("[ ]{2,}"));
     t.replace(blanks, QStringLiteral(" "));
     if (t.trimmed().isEmpty()) return f;
+
+    // "收件人何嘉欣": a receiver key glued to the name reads as a key.
+    static const RX gluedKey(QStringLiteral(
+        "(收件人|收货人|联系人)(?![:姓信地电手的])(?=[" HAN "\\x{b7}]{2,12}(?:[ ,;\\n0-9+(]|$))"));
+    t.replace(gluedKey, QStringLiteral("\\1:"));
 
     Keyed keyed;
     t = takeKeys(t, keyed);
@@ -454,12 +477,13 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     // Names: keyed first, then pieces and the words around the address.
     QList<Found> names;
     for (const QString& v : keyed.values.value(QStringLiteral("name"))) {
-        QString n = v.section(u' ', 0, 0, QString::SectionSkipEmpty);
-        n.remove(u',');
+        static const RX apart(QStringLiteral("[ ,;]"));
+        const QString n = v.split(apart, Qt::SkipEmptyParts).value(0);
         if (!n.isEmpty() && n.size() <= 24 && !kNotNames.contains(n)) names << Found{n, -1};
     }
     auto consider = [&](const QString& s, qsizetype at) {
         for (QString w : s.split(u' ', Qt::SkipEmptyParts)) {
+            w = w.section(u':', -1);  // "收货信息:蓝可儿"
             // "张三收", "张三(收)": the receiver marked as such.
             static const RX marked(QStringLiteral("^(.{2,20}?)[ ]{0,2}(?:\\(?(?:收件|收货|收)\\)?|\\((?:先生|女士|小姐)\\)?)$"));
             if (const auto m = marked.match(w); m.hasMatch() && looksLikeName(m.captured(1))) w = m.captured(1);
@@ -534,16 +558,42 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     return f;
 }
 
+QString regionInAddress(const QString& address, const QString& province, const QString& city,
+                        const QString& town, bool containProvinceCity) {
+    if (containProvinceCity) {
+        const QString bare = QString(address).remove(u' ');
+        QString prefix;
+        for (const QString& part : {province, city, town})
+            if (!part.isEmpty() && !bare.contains(part)) prefix += part;
+        // A municipality shows once: 北京 + 北京市 reads 北京市, not 北京北京市.
+        if (!province.isEmpty() && city.startsWith(province) && prefix.startsWith(province + city))
+            prefix.remove(0, province.size());
+        return prefix + address;
+    }
+    // The longer name goes first: taking 北京 out of 北京市朝阳区 would leave 市.
+    QStringList parts = {province, city, town};
+    if (!city.isEmpty() && city.contains(province)) parts.swapItemsAt(0, 1);
+    QString out = address;
+    for (const QString& part : parts) {
+        if (part.isEmpty()) continue;
+        // The province is shown short; the address may write it out (广东省).
+        QString name = part;
+        if (part == province) {
+            const QString full = Divisions::shipped().provinceFullName(part);
+            if (!full.isEmpty() && out.contains(full)) name = full;
+        }
+        qsizetype at = out.indexOf(name);
+        if (at < 0) continue;
+        out.remove(at, name.size());
+        while (at < out.size() && at > 0 && out[at] == u' ' && out[at - 1] == u' ') out.remove(at, 1);
+        out = out.trimmed();
+        while (out.startsWith(u',')) out.remove(0, 1);
+    }
+    return out;
+}
+
 QString addressLine(const OrderFields& f, bool containProvinceCity) {
-    if (!containProvinceCity) return f.street;
-    const QString bare = QString(f.street).remove(u' ');
-    QString prefix;
-    for (const QString& part : {f.province, f.city, f.district})
-        if (!part.isEmpty() && !bare.contains(part) && !prefix.endsWith(part)) prefix += part;
-    // A municipality shows once: 北京 + 北京市 → 北京市.
-    if (!f.province.isEmpty() && f.city.startsWith(f.province) && prefix.startsWith(f.province + f.city))
-        prefix.remove(0, f.province.size());
-    return prefix + f.street;
+    return regionInAddress(f.street, f.province, f.city, f.district, containProvinceCity);
 }
 
 }  // namespace batch

@@ -28,14 +28,19 @@ inline constexpr int kMaxOrderTextChars = 8192;
 
 // The text as the window shows it before recognising: blank lines dropped,
 // shop status words, full-width colons and commas, ideographic spaces and
-// double blanks tidied, then the user's replacement table (from → to) applied.
+// double blanks tidied, colons put after bare 地址/姓名/联系人 keys, the
+// user's replacement table (from → to) applied, and 地址: and 电话: moved to
+// lines of their own. It reads the same as the text it came from.
 QString normalizeOrderText(const QString& text, const QList<QPair<QString, QString>>& replacements = {});
 
 // The fields of a text (normalised or not). Missing fields are empty.
 OrderFields recognizeOrderText(const QString& text, const QList<QPair<QString, QString>>& replacements = {});
 
-// The address line: with "含省市" the province, city and district the street
-// does not already hold are put in front of it; otherwise the street alone.
+// The address with "含省市" ticked: the province, city and district it does
+// not already hold go in front of it. Unticked: they are taken out of it.
+QString regionInAddress(const QString& address, const QString& province, const QString& city,
+                        const QString& town, bool containProvinceCity);
+// The recognised street as the address field shows it.
 QString addressLine(const OrderFields& f, bool containProvinceCity);
 
 }  // namespace batch

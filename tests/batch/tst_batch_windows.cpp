@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -226,6 +229,102 @@ private slots:
         r->btPasteClipboordClick();
         QCOMPARE(r->memo()->toPlainText(), QStringLiteral("剪切板中没有复制地址内容~"));
         QCOMPARE(r->field("edtHandset")->currentText(), QString());
+    }
+
+    // "含省市" puts in front what the address lacks and takes it out again;
+    // an address edited by hand keeps the edit.
+    void addressWithProvinceAndCity() {
+        Fixture f;
+        QVERIFY(f.open());
+        AddressRecognizerWindow* r = batch::ui::recognizerOf(f.w.get());
+        r->pasteOnShow = false;
+        auto* contain = r->findChild<QCheckBox*>("ckContainProviceCity");
+        contain->setChecked(false);
+        r->memo()->setPlainText(QStringLiteral("孙八 广东省深圳市南山区科技园路1号 13500001111"));
+        r->btMatchClick();
+        QComboBox* address = r->field("edtAddress");
+        QCOMPARE(r->field("edtProvince")->currentText(), QStringLiteral("广东"));
+        QCOMPARE(address->currentText(), QStringLiteral("科技园路1号"));
+        contain->setChecked(true);
+        QCOMPARE(address->currentText(), QStringLiteral("广东深圳市南山区科技园路1号"));
+        contain->setChecked(false);
+        QCOMPARE(address->currentText(), QStringLiteral("科技园路1号"));
+        address->setCurrentText(QStringLiteral("深圳市科技园路1号B座"));
+        contain->setChecked(true);
+        QCOMPARE(address->currentText(), QStringLiteral("广东南山区深圳市科技园路1号B座"));
+        contain->setChecked(false);
+        QCOMPARE(address->currentText(), QStringLiteral("科技园路1号B座"));
+        // The option is remembered.
+        QCOMPARE(f.settings->getINIConfigByname("checkContainSS"), QStringLiteral("no"));
+    }
+
+    // The name field takes a short clipboard text as one line: on Ctrl+V up
+    // to 65 bytes, on leaving the field up to 40; an empty clipboard leaves it.
+    void nameFromClipboard() {
+        Fixture f;
+        QVERIFY(f.open());
+        AddressRecognizerWindow* r = batch::ui::recognizerOf(f.w.get());
+        r->pasteOnShow = false;
+        r->show();
+        QVERIFY(QTest::qWaitForWindowExposed(r));
+        QComboBox* name = r->field("edtName");
+        QApplication::clipboard()->setText(QStringLiteral(" 欧阳娜娜\r\n"));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(name->currentText(), QStringLiteral("欧阳娜娜"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("欧阳娜娜"));
+
+        // 23 characters, 46 bytes: pasted on Ctrl+V, not taken on leaving.
+        const QString longer = QStringLiteral("阿依古丽·买买提明阿依古丽·买买提明阿依古丽·买买");
+        QApplication::clipboard()->setText(longer);
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(name->currentText(), longer);
+        auto leave = [name] {
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(name, &out);
+        };
+        name->setCurrentText(QStringLiteral("王五"));
+        leave();
+        QCOMPARE(name->currentText(), QStringLiteral("王五"));
+
+        QApplication::clipboard()->setText(QStringLiteral("赵六\n"));
+        leave();
+        QCOMPARE(name->currentText(), QStringLiteral("赵六"));
+
+        QApplication::clipboard()->clear();
+        leave();
+        QCOMPARE(name->currentText(), QStringLiteral("赵六"));
+    }
+
+    // The express window's paste commands recognise the clipboard and fill
+    // the receiver or the sender without showing the recogniser.
+    void pasteCommandsOfTheExpressWindow() {
+        Fixture f;
+        QVERIFY(f.open());
+        auto* paste = f.w->findChild<QToolButton*>("btPaste");
+        QVERIFY(paste && paste->menu());
+        auto* toReceiver = paste->menu()->findChild<QAction*>("nPasteSJR");
+        auto* toSender = paste->menu()->findChild<QAction*>("nPasteFJR");
+        QVERIFY(toReceiver && toSender);
+
+        QApplication::clipboard()->setText(QStringLiteral("收货地址:冼国华,13876543021,新疆维吾尔自治区 喀什地区 莎车县 团结路6号,844700"));
+        toReceiver->trigger();
+        AddressRecognizerWindow* r = batch::ui::recognizerOf(f.w.get());
+        QVERIFY(!r->isVisible());
+        QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("冼国华"));
+        QCOMPARE(f.w->itemText("skrHandset"), QStringLiteral("13876543021"));
+        QCOMPARE(f.w->itemText("zdSKRS"), QStringLiteral("新疆"));
+
+        QApplication::clipboard()->setText(QStringLiteral("联系人：慕容雪\n手机：13366281190\n地址：北京市通州区新华西街58号"));
+        toSender->trigger();
+        QVERIFY(!r->isVisible());
+        QCOMPARE(f.w->itemText("zdHKRLXR"), QStringLiteral("慕容雪"));
+        QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("冼国华"));
+
+        // Nothing recognisable: the message, and the slip keeps its receiver.
+        QApplication::clipboard()->setText(QStringLiteral("12345"));
+        toReceiver->trigger();
+        QCOMPARE(f.lastMessage(), QStringLiteral(":),联系人不能为空，但未能识别出来，请手工调整或输入！"));
+        QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("冼国华"));
     }
 
     void expressButtonsOpenTheWindows() {

@@ -28,18 +28,34 @@ class TestOrderText : public QObject {
     Q_OBJECT
 
 private slots:
-    // The written set of 200 texts of the five kinds clerks paste.
-    void qualityOnTheTestSet() {
-        QFile file(qEnvironmentVariable("BILLPRINT_TEST_SOURCE") + "/tests/batch/data/order_texts.jsonl");
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    // Two written sets of texts of the five kinds clerks paste: the first
+    // the recogniser was tuned on, the second (other places, names and
+    // wording) it was not. Each is read as pasted and as the window shows it
+    // after tidying.
+    void quality_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<int>("minTextsRight");
+        QTest::addColumn<bool>("normalised");
+        QTest::newRow("set 1") << "order_texts.jsonl" << 200 << 180 << false;
+        QTest::newRow("set 1 tidied") << "order_texts.jsonl" << 200 << 180 << true;
+        QTest::newRow("set 2") << "order_texts_fresh.jsonl" << 60 << 54 << false;
+        QTest::newRow("set 2 tidied") << "order_texts_fresh.jsonl" << 60 << 54 << true;
+    }
+    void quality() {
+        QFETCH(QString, file);
+        QFETCH(bool, normalised);
+        QFile in(qEnvironmentVariable("BILLPRINT_TEST_SOURCE") + "/tests/batch/data/" + file);
+        QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(in.fileName()));
         int texts = 0, textsRight = 0, fields = 0, fieldsRight = 0;
         QStringList wrong;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine().trimmed();
+        while (!in.atEnd()) {
+            const QByteArray line = in.readLine().trimmed();
             if (line.isEmpty()) continue;
             const QJsonObject row = QJsonDocument::fromJson(line).object();
             const QJsonObject want = row.value("fields").toObject();
-            const OrderFields got = recognizeOrderText(row.value("text").toString());
+            const QString text = row.value("text").toString();
+            const OrderFields got = recognizeOrderText(normalised ? batch::normalizeOrderText(text) : text);
             bool allRight = true;
             for (const char* name : kFields) {
                 const QString w = want.value(QLatin1String(name)).toString();
@@ -61,9 +77,42 @@ private slots:
                                  .arg(fieldsRight).arg(fields)
                                  .arg(100.0 * fieldsRight / std::max(1, fields), 0, 'f', 1)
                                  .arg(textsRight).arg(texts);
-        QCOMPARE(texts, 200);
+        QTEST(texts, "texts");
         QVERIFY(fieldsRight * 100 >= fields * 98);
-        QVERIFY(textsRight >= 180);
+        QFETCH(int, minTextsRight);
+        QVERIFY(textsRight >= minTextsRight);
+    }
+
+    // The tidying the window does before recognising, step by step.
+    void normalise_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("want");
+        QTest::newRow("blank lines, full-width colon")
+            << "\n\n联系人：张三丰\n \n手机：13912345678" << "\n联系人:张三丰\n手机:13912345678\n";
+        QTest::newRow("status words, comma, bare key")
+            << "收货地址 张三，旺旺在线，13800138000" << "\n收货\n地址: 张三,,,13800138000\n";
+        QTest::newRow("ideographic space, full-width hyphen, phone line")
+            << "王五 电话：0755－8888 8888　　转1" << "\n王五 \n电话:0755-8888 8888 转1\n";
+        QTest::newRow("bare name and address keys") << "姓名 王五 地址 北京" << "\n姓名: 王五 \n地址: 北京\n";
+        QTest::newRow("region key, first xinjiang spelled out")
+            << "地区：新疆维吾尔自治区 新疆维吾尔自治区" << "\n区域:新疆维吾尔族自治区 新疆维吾尔自治区\n";
+        QTest::newRow("last line kept") << "张三\n13800138000\n" << "\n张三\n13800138000\n";
+        QTest::newRow("blank") << " \n　\n" << "";
+    }
+    void normalise() {
+        QFETCH(QString, text);
+        QTEST(batch::normalizeOrderText(text), "want");
+        // The window tidies what it shows again: no line is added.
+        QFETCH(QString, want);
+        QCOMPARE(batch::normalizeOrderText(batch::normalizeOrderText(text)).count(u'\n'), want.count(u'\n'));
+    }
+
+    // The user's replacement table runs after the tidying, in its order.
+    void userReplacements() {
+        const QList<QPair<QString, QString>> table = {{"號", "号"}, {"靓仔", ""}, {"号 ", "号,"}};
+        QCOMPARE(batch::normalizeOrderText("地址：九龙弥敦道1號 靓仔", table), QStringLiteral("\n地址:九龙弥敦道1号,\n"));
+        const batch::OrderFields f = recognizeOrderText("陈大文 香港九龙油尖旺区弥敦道1號 13500001111", table);
+        QCOMPARE(f.street, QStringLiteral("弥敦道1号"));
     }
 
     void cases_data() {
@@ -77,6 +126,32 @@ private slots:
         QTest::newRow("municipality district") << "北京市朝阳区建国路1号 李雷 13800001111" << "district" << "朝阳区";
         QTest::newRow("autonomous region shown short")
             << "新疆维吾尔自治区乌鲁木齐市天山区解放北路1号 马明 13900001111" << "province" << "新疆";
+        // Provinces shown by their short names, cities and districts in full.
+        const struct {
+            const char* tag;
+            const char* text;
+            const char* field;
+            const char* want;
+        } forms[] = {
+            {"province 省", "广东省深圳市南山区科技园1号 张三 13800001111", "province", "广东"},
+            {"province 黑龙江", "黑龙江省哈尔滨市南岗区西大直街1号 张三 13800001111", "province", "黑龙江"},
+            {"province taiwan", "台湾省台北市信义区信义路五段7号 张三 13800001111", "province", "台湾"},
+            {"province hong kong", "香港特别行政区九龙油尖旺区弥敦道1号 张三 13800001111", "province", "香港"},
+            {"province macau", "澳门特别行政区澳门半岛大堂区新马路1号 张三 13800001111", "province", "澳门"},
+            {"province guangxi", "广西壮族自治区南宁市青秀区民族大道1号 张三 13800001111", "province", "广西"},
+            {"province ningxia", "宁夏回族自治区银川市兴庆区解放西街1号 张三 13800001111", "province", "宁夏"},
+            {"province tibet", "西藏自治区拉萨市城关区北京中路1号 张三 13800001111", "province", "西藏"},
+            {"province inner mongolia", "内蒙古自治区呼和浩特市赛罕区大学西街1号 张三 13800001111", "province", "内蒙古"},
+            {"province xinjiang 族", "新疆维吾尔族自治区乌鲁木齐市天山区解放北路1号 张三 13800001111", "province", "新疆"},
+            {"municipality city", "上海浦东新区张江路1号 张三 13800001111", "city", "上海市"},
+            {"league", "内蒙古兴安盟乌兰浩特市兴安北大路1号 张三 13800001111", "city", "兴安盟"},
+            {"prefecture 地区", "新疆喀什地区莎车县团结路1号 张三 13800001111", "city", "喀什地区"},
+            {"autonomous prefecture", "四川甘孜藏族自治州康定市向阳街1号 张三 13800001111", "city", "甘孜藏族自治州"},
+            {"county", "新疆喀什地区莎车县团结路1号 张三 13800001111", "district", "莎车县"},
+            {"banner", "内蒙古阿拉善盟阿拉善左旗王府街1号 张三 13800001111", "district", "阿拉善左旗"},
+            {"county-level city", "内蒙古兴安盟乌兰浩特市兴安北大路1号 张三 13800001111", "district", "乌兰浩特市"},
+        };
+        for (const auto& r : forms) QTest::newRow(r.tag) << r.text << r.field << r.want;
         QTest::newRow("the mobile is no phone") << "王五 13800138000 广东省深圳市南山区科技园1号" << "phone" << "";
         QTest::newRow("order number is no mobile")
             << "订单号 2024031813800138000123\n赵六 广东省深圳市福田区深南大道1号 13711112222" << "mobile"
@@ -89,11 +164,15 @@ private slots:
                                           << "迪丽热巴·迪力木拉提";
         QTest::newRow("postcode in full-width brackets")
             << "孙八 湖南省岳阳市岳阳楼区巴陵路1号（414000） 13500001111" << "postcode" << "414000";
-        QTest::newRow("province from city") << "杭州市西湖区文三路1号 周九 13500001111" << "province" << "浙江省";
+        QTest::newRow("province from city") << "杭州市西湖区文三路1号 周九 13500001111" << "province" << "浙江";
         QTest::newRow("county-level city split") << "湖南省岳阳市汨罗市归义镇1号 吴十 13500001111" << "district"
                                                  << "汨罗市";
         QTest::newRow("word glued before city") << "寄到杭州市西湖区文三路1号，郑一，13500001111" << "city"
                                                 << "杭州市";
+        QTest::newRow("receiver key glued to the name")
+            << "麻烦发香港新界沙田区火炭坳背湾街2号 收件人何嘉欣 15920031122" << "name" << "何嘉欣";
+        QTest::newRow("label before the name") << "收货信息：蓝可儿，13417756623，广东省 中山市 小榄镇 升平中路18号"
+                                               << "name" << "蓝可儿";
         QTest::newRow("hong kong levels") << "陈二 香港九龙油尖旺区弥敦道1号 13500001111" << "district"
                                           << "油尖旺区";
         QTest::newRow("company not cut at 办") << "公司:市政府办公室\n联系人:林三\n地址:广东省广州市越秀区府前路1号"
@@ -117,20 +196,28 @@ private slots:
         QTEST(fieldOf(recognizeOrderText(text), field), "want");
     }
 
-    void addressLineWithRegion() {
-        OrderFields f;
-        f.province = "广东省";
-        f.city = "深圳市";
-        f.district = "南山区";
-        f.street = "深圳市科技园1号";
-        QCOMPARE(batch::addressLine(f, true), QStringLiteral("广东省南山区深圳市科技园1号"));
-        QCOMPARE(batch::addressLine(f, false), QStringLiteral("深圳市科技园1号"));
-        f = {};
-        f.province = "北京";
-        f.city = "北京市";
-        f.district = "朝阳区";
-        f.street = "建国路1号";
-        QCOMPARE(batch::addressLine(f, true), QStringLiteral("北京市朝阳区建国路1号"));
+    // "含省市": ticked puts in front what the address lacks, unticked takes it out.
+    void regionInAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("region");
+        QTest::addColumn<QString>("ticked");
+        QTest::addColumn<QString>("unticked");
+        const QStringList gd = {"广东", "深圳市", "南山区"};
+        QTest::newRow("street only") << "科技园1号" << gd << "广东深圳市南山区科技园1号" << "科技园1号";
+        QTest::newRow("holds the city") << "深圳市科技园1号" << gd << "广东南山区深圳市科技园1号" << "科技园1号";
+        QTest::newRow("holds all, with blanks") << "广东省 深圳市 南山区 科技园1号" << gd
+                                                << "广东省 深圳市 南山区 科技园1号" << "科技园1号";
+        QTest::newRow("municipality") << "建国路1号" << QStringList{"北京", "北京市", "朝阳区"}
+                                      << "北京市朝阳区建国路1号" << "建国路1号";
+        QTest::newRow("municipality written out") << "北京市朝阳区建国路1号" << QStringList{"北京", "北京市", "朝阳区"}
+                                                  << "北京市朝阳区建国路1号" << "建国路1号";
+        QTest::newRow("no region") << "建国路1号" << QStringList{"", "", ""} << "建国路1号" << "建国路1号";
+    }
+    void regionInAddress() {
+        QFETCH(QString, address);
+        QFETCH(QStringList, region);
+        QTEST(batch::regionInAddress(address, region[0], region[1], region[2], true), "ticked");
+        QTEST(batch::regionInAddress(address, region[0], region[1], region[2], false), "unticked");
     }
 
     // Bad input gives empty fields or a sensible reading, and never hangs.

@@ -156,6 +156,7 @@ AddressRecognizerWindow::AddressRecognizerWindow(ExpressSlipWindow* express, QWi
         form->addRow(label, c);
     }
     connect(field(QStringLiteral("edtAddress")), &QComboBox::activated, this, [this] { applyAddress(); });
+    field(QStringLiteral("edtName"))->installEventFilter(this);
     field(QStringLiteral("edtName"))->lineEdit()->installEventFilter(this);
     remark_ = new QPlainTextEdit(result);
     remark_->setObjectName(QStringLiteral("edtRemark"));
@@ -198,6 +199,16 @@ AddressRecognizerWindow::AddressRecognizerWindow(ExpressSlipWindow* express, QWi
     split->addWidget(right);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    // The annotation list never grows past the input by more than a little.
+    connect(split, &QSplitter::splitterMoved, this, [split] {
+        QList<int> sizes = split->sizes();
+        if (sizes.size() == 2 && sizes[1] > sizes[0] + 10) {
+            const int total = sizes[0] + sizes[1];
+            sizes[0] = (total - 10 + 1) / 2;
+            sizes[1] = total - sizes[0];
+            split->setSizes(sizes);
+        }
+    });
     outer->addWidget(split);
 
     containPC_->setChecked(setting(QStringLiteral("checkContainSS")) == QLatin1String("checked"));
@@ -228,19 +239,29 @@ void AddressRecognizerWindow::storeSetting(const QString& name, const QString& v
 
 bool AddressRecognizerWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* name = field(QStringLiteral("edtName"));
-    if (name && watched == name->lineEdit() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-        // A name copied from a shop page comes with line breaks: pasted as one line.
-        QString text = QGuiApplication::clipboard()->text();
-        if (platform::gbkByteLength(text) <= 65) {
-            text.remove(u'\r').remove(u'\n');
-            text = text.trimmed();
-            QGuiApplication::clipboard()->setText(text);
-            name->setCurrentText(text);
-            return true;
+    // The combo box holds the focus for its line edit and hands it the keys.
+    if (name && (watched == name || watched == name->lineEdit())) {
+        // A name copied from a shop page comes with line breaks: it is taken
+        // as one line, on Ctrl+V and when the field is left after copying.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            if (takeNameFromClipboard(65)) return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            takeNameFromClipboard(40);
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool AddressRecognizerWindow::takeNameFromClipboard(int maxBytes) {
+    QString text = QGuiApplication::clipboard()->text();
+    if (platform::gbkByteLength(text) > maxBytes) return false;
+    text.remove(u'\r').remove(u'\n');
+    text = text.trimmed();
+    // An empty clipboard must not wipe the name.
+    if (text.isEmpty()) return false;
+    QGuiApplication::clipboard()->setText(text);
+    field(QStringLiteral("edtName"))->setCurrentText(text);
+    return true;
 }
 
 void AddressRecognizerWindow::setBatchMode(BatchPrintWindow* list) {
@@ -272,15 +293,33 @@ QList<QPair<QString, QString>> AddressRecognizerWindow::replacements() const {
     return out;
 }
 
-void AddressRecognizerWindow::btPasteClipboordClick() {
-    QString text = QGuiApplication::clipboard()->text();
+bool AddressRecognizerWindow::pasteClipboard() {
+    const QString text = QGuiApplication::clipboard()->text();
     const int bytes = platform::gbkByteLength(text);
+    QString message;
     if (text.trimmed().isEmpty() || bytes < 20)
-        text = QStringLiteral("剪切板中没有复制地址内容~");
+        message = QStringLiteral("剪切板中没有复制地址内容~");
     else if (bytes > 2048)
-        text = QStringLiteral("剪切板数据过长，青岚处理不了！");
+        message = QStringLiteral("剪切板数据过长，青岚处理不了！");
+    if (!message.isEmpty()) {
+        // The message is shown as written: tidied it would read "复制\n地址:内容".
+        memo_->setPlainText(message);
+        fields_ = OrderFields{};
+        applyFields();
+        return false;
+    }
     memo_->setPlainText(normalizeOrderText(text, replacements()));
-    btMatchClick();
+    return true;
+}
+
+void AddressRecognizerWindow::btPasteClipboordClick() {
+    if (pasteClipboard()) btMatchClick();
+}
+
+bool AddressRecognizerWindow::recognizeClipboardAndHandOver(bool asSender) {
+    setExpressMode();
+    if (pasteClipboard()) btMatchClick();
+    return asSender ? btPasteToFJRClick() : btPasteToSJRClick();
 }
 
 void AddressRecognizerWindow::btMatchClick() {
@@ -305,20 +344,19 @@ void AddressRecognizerWindow::applyFields() {
     setList(field(QStringLiteral("edtTown")), f.district.isEmpty() ? QStringList{} : QStringList{f.district}, f.district);
     setList(field(QStringLiteral("edtZipcode")), f.postcodes, f.postcode);
     if (!f.annotation.isEmpty()) remark_->setPlainText(f.annotation);
+    setList(field(QStringLiteral("edtAddress")), f.addresses, f.street);
     applyAddress();
 }
 
 void AddressRecognizerWindow::applyAddress() {
-    OrderFields f = fields_;
-    f.province = field(QStringLiteral("edtProvince"))->currentText();
-    f.city = field(QStringLiteral("edtCity"))->currentText();
-    f.district = field(QStringLiteral("edtTown"))->currentText();
+    QComboBox* a = field(QStringLiteral("edtAddress"));
+    const QString province = field(QStringLiteral("edtProvince"))->currentText().trimmed();
+    const QString city = field(QStringLiteral("edtCity"))->currentText().trimmed();
+    const QString town = field(QStringLiteral("edtTown"))->currentText().trimmed();
+    const bool contain = containPC_->isChecked();
     QStringList list;
-    for (const QString& a : fields_.addresses) {
-        f.street = a;
-        list << addressLine(f, containPC_->isChecked());
-    }
-    setList(field(QStringLiteral("edtAddress")), list, list.value(0));
+    for (int i = 0; i < a->count(); ++i) list << regionInAddress(a->itemText(i), province, city, town, contain);
+    setList(a, list, regionInAddress(a->currentText(), province, city, town, contain));
 }
 
 void AddressRecognizerWindow::sourceChanged() {

@@ -46,6 +46,9 @@ public:
     bool btPasteToSJRClick();
     bool btPasteToFJRClick();
     bool btPasteNoCloseClick();
+    // The express window's commands: the clipboard recognised and handed
+    // over as receiver or sender without showing the window.
+    bool recognizeClipboardAndHandOver(bool asSender);
     // "示例地址格式"
     void Button2Click();
     // "存为附注>>"
@@ -67,6 +70,11 @@ protected:
 private:
     enum class Target { Receiver, Sender, BatchKeepOpen };
     bool handOver(Target target);
+    // The clipboard into the memo, tidied; false when the memo shows the
+    // message why not (and the fields are emptied).
+    bool pasteClipboard();
+    // The clipboard text as the name when it is short enough.
+    bool takeNameFromClipboard(int maxBytes);
     void applyFields();
     void applyAddress();
     void sourceChanged();

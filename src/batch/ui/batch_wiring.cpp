@@ -1,5 +1,6 @@
 #include "batch/ui/batch_wiring.h"
 
+#include <QMenu>
 #include <QToolButton>
 
 #include "batch/ui/address_recognizer_window.h"
@@ -63,6 +64,23 @@ void wireExpressWindow(ExpressSlipWindow* express) {
             r->show();
             r->raise();
         });
+        // Pasting a receiver or a sender straight from the clipboard: the
+        // recogniser does its work without showing itself.
+        auto* menu = new QMenu(b);
+        auto addPaste = [&](const char* name, const QString& caption, bool asSender) {
+            QAction* a = menu->addAction(caption);
+            a->setObjectName(QLatin1String(name));
+            QObject::connect(a, &QAction::triggered, express, [express, asSender] {
+                AddressRecognizerWindow* r = recognizerOf(express);
+                r->setParent(express, Qt::Window);
+                r->setWindowModality(Qt::WindowModal);
+                r->recognizeClipboardAndHandOver(asSender);
+            });
+        };
+        addPaste("nPasteSJR", QStringLiteral("粘贴为收件人(&R)"), false);
+        addPaste("nPasteFJR", QStringLiteral("粘贴为发件人(&F)"), true);
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
     }
 }
 
