@@ -398,6 +398,17 @@ QString TemplatePackages::proposedPackageName(const QStringList& fullNames) {
                                  : n + QStringLiteral("等%1个模板.qpk").arg(fullNames.size());
 }
 
+namespace {
+// STEM.jpg, or STEM_N.jpg with the first N free: an import never writes over
+// a picture that a committed template may still show.
+QString freePictureName(const QString& dir, const QString& stem) {
+    QString name = stem + QStringLiteral(".jpg");
+    for (int n = 1; QFileInfo::exists(dir + name) && n < 100000; ++n)
+        name = stem + QStringLiteral("_%1.jpg").arg(n);
+    return name;
+}
+}  // namespace
+
 TransferResult TemplatePackages::importPackage(const QString& file, const QStringList& names,
                                                const Progress& progress) {
     TransferResult r;
@@ -457,7 +468,8 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
     if (!t->picture.isEmpty() && !QDir().mkpath(imageDir)) return fail(QStringLiteral("无法创建文件夹：") + imageDir);
 
     QSqlDatabase d = db_.db();
-    std::unique_ptr<QSaveFile> picture;
+    QString writtenPicture;  // in place under a name no template used before
+    QString previousPicture;
     int newId = 0;
     const bool ok = db_.transaction(
         [&] {
@@ -467,6 +479,9 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
                                   {fullName});
             if (!existing.isEmpty()) {
                 newId = existing.first().toInt();
+                previousPicture = store::queryTexts(d, QStringLiteral("SELECT ImgFile FROM CKTypeTable WHERE CheckTypeID = ?"),
+                                                    {newId})
+                                      .value(0);
                 if (!exec(d, QStringLiteral("DELETE FROM CKTypeTable WHERE CheckTypeID = ?"), {newId}, &why) ||
                     !exec(d, QStringLiteral("DELETE FROM CKControl WHERE CheckTypeID = ?"), {newId}, &why))
                     return false;
@@ -483,9 +498,9 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
                 }
             }
             const QString imgName =
-                t->picture.isEmpty() ? QString()
-                                     : (code.isEmpty() ? QStringLiteral("img") : code) + QString::number(newId) +
-                                           QStringLiteral(".jpg");
+                t->picture.isEmpty()
+                    ? QString()
+                    : freePictureName(imageDir, (code.isEmpty() ? QStringLiteral("img") : code) + QString::number(newId));
             QVariant x, y;
             try {
                 const UserXYMove m = catalog_.loadUserXYMoveByFirstName(kind);
@@ -535,25 +550,32 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
                 }
                 q.exec(QStringLiteral("RELEASE import_options"));
             }
-            // The picture is written beside its place and put there only
-            // once the rows are committed.
+            // The picture is complete under a name of its own before the rows
+            // commit, so a kill at any moment leaves the old template with its
+            // old picture or the new one with its new picture, never a mix.
             if (!imgName.isEmpty()) {
-                picture = std::make_unique<QSaveFile>(imageDir + imgName);
-                if (!picture->open(QIODevice::WriteOnly) || picture->write(t->picture) != t->picture.size()) {
-                    why = picture->errorString();
-                    picture->cancelWriting();
+                QSaveFile picture(imageDir + imgName);
+                if (!picture.open(QIODevice::WriteOnly) || picture.write(t->picture) != t->picture.size() ||
+                    !picture.commit()) {
+                    why = QStringLiteral("底图保存失败：") + picture.errorString();
                     return false;
                 }
+                writtenPicture = imageDir + imgName;
             }
             return true;
         },
         &why);
     if (!ok) {
-        if (picture) picture->cancelWriting();
+        if (!writtenPicture.isEmpty()) QFile::remove(writtenPicture);
         return fail(why);
     }
     QFile::remove(LayoutCache(catalog_, runPath_).cacheFile(newId));
-    if (picture && !picture->commit()) return fail(QStringLiteral("底图保存失败：") + picture->errorString());
+    const QString oldPic = store::DataFolder::plainFileName(previousPicture);
+    if (!oldPic.isEmpty() && imageDir + oldPic != writtenPicture &&
+        store::queryTexts(d, QStringLiteral("SELECT count(*) FROM CKTypeTable WHERE ImgFile = ?"), {previousPicture})
+                .value(0)
+                .toInt() == 0)
+        QFile::remove(imageDir + oldPic);
     if (!optionsOk) {
         lastError(optionsWhy);
         sink_.error(QStringLiteral("导入配置项目失败-") + fullName);

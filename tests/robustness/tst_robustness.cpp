@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -88,6 +89,15 @@ QString integrity(const QString& file) {
     if (!db.open(file, &why)) return why;
     QSqlQuery q(db.db());
     return q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next() ? q.value(0).toString() : QStringLiteral("?");
+}
+
+int countImported(const QString& file) {
+    store::Database db;
+    if (!db.open(file)) return 0;
+    QSqlQuery q(db.db());
+    return q.exec(QStringLiteral("SELECT count(*) FROM CKPersonalInfoTable WHERE 联系人 LIKE '客户%'")) && q.next()
+               ? q.value(0).toInt()
+               : 0;
 }
 
 int iterations(int ciDefault) {
@@ -174,6 +184,117 @@ private slots:
                 QVERIFY(all.startsWith("PK"));
                 // A complete zip ends with its central directory record.
                 QVERIFY(all.right(22).startsWith(QByteArray("PK\x05\x06", 4)) || all.contains(QByteArray("PK\x05\x06", 4)));
+            }
+        }
+    }
+
+    // A killed spreadsheet import keeps whole rows or none: every stored
+    // contact has the mobile and address of its own line.
+    void killedImportKeepsWholeRows() {
+        auto* rng = QRandomGenerator::global();
+        testsupport::DataFolderFixture fx;
+        QVERIFY2(fx.ok(), qPrintable(fx.error()));
+        QTemporaryDir dir;
+        const QString csv = dir.path() + QStringLiteral("/k.csv");
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray text = QStringLiteral("收件人,手机,地址\n").toUtf8();
+            for (int i = 0; i < 30000; ++i)
+                text += QStringLiteral("客户%1,138%2,幸福路%1号\n").arg(i).arg(i, 8, 10, QLatin1Char('0')).toUtf8();
+            QVERIFY(f.write(text) == text.size());
+        }
+        {
+            // Large enough for several commits.
+            QFile ini(fx.path() + QStringLiteral("Config.ini"));
+            QVERIFY(ini.open(QIODevice::Append));
+            ini.write("\n[Import]\nMaxRows=100000\n");
+        }
+        const QString db = fx.path() + QStringLiteral("Data/EPData.ini");
+        int stored = 0;
+        for (int run = 0, runs = iterations(4); run < runs; ++run) {
+            QProcess p;
+            p.start(QStringLiteral(BILLPRINT_EXE), {QStringLiteral("import"), csv, QStringLiteral("--into"),
+                                                    QStringLiteral("addressbook"), QStringLiteral("--no-repeat-check"),
+                                                    QStringLiteral("--data-dir"), fx.path()});
+            QVERIFY(p.waitForStarted());
+            if (run % 2 == 0) {
+                QThread::msleep(50 + rng->bounded(600));
+            } else {  // once the first rows are committed, mid-run
+                QElapsedTimer t;
+                t.start();
+                while (countImported(db) == 0 && t.elapsed() < 20000 && p.state() == QProcess::Running)
+                    QThread::msleep(20);
+                QThread::msleep(rng->bounded(300));
+            }
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+            p.waitForFinished();
+            QCOMPARE(integrity(db), QStringLiteral("ok"));
+            store::Database d;
+            QVERIFY(d.open(db));
+            QSqlQuery q(d.db());
+            QVERIFY(q.exec(QStringLiteral("SELECT 联系人, 手机, 地址 FROM CKPersonalInfoTable WHERE 联系人 LIKE '客户%'")));
+            while (q.next()) {
+                const int i = q.value(0).toString().mid(2).toInt();
+                QCOMPARE(q.value(1).toString(), QStringLiteral("138%1").arg(i, 8, 10, QLatin1Char('0')));
+                QCOMPARE(q.value(2).toString(), QStringLiteral("幸福路%1号").arg(i));
+                ++stored;
+            }
+        }
+        QVERIFY2(stored > 0, "no import got as far as a commit: the test saw nothing");
+    }
+
+    // A killed template import leaves the template as it was or wholly new:
+    // all its items and a picture that is there.
+    void killedTemplateImportLeavesOldOrNew() {
+        auto* rng = QRandomGenerator::global();
+        testsupport::DataFolderFixture source;
+        QTemporaryDir dir;
+        const QString qpk = dir.path() + QStringLiteral("/t.qpk");
+        Run r = runProgram({QStringLiteral("templates"), QStringLiteral("export"), qpk, QStringLiteral("1"),
+                            QStringLiteral("--data-dir"), source.path()});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        store::Database src;
+        QVERIFY(src.open(source.path() + QStringLiteral("Data/EPData.ini")));
+        QSqlQuery s(src.db());
+        QVERIFY(s.exec(QStringLiteral("SELECT TypeName, (SELECT count(*) FROM CKControl c WHERE c.CheckTypeID = t.CheckTypeID) "
+                                      "FROM CKTypeTable t WHERE CheckTypeID = 1")) &&
+                s.next());
+        const QString name = s.value(0).toString();
+        const int items = s.value(1).toInt();
+        for (int run = 0, runs = iterations(4); run < runs; ++run) {
+            testsupport::DataFolderFixture fx;
+            const QString db = fx.path() + QStringLiteral("Data/EPData.ini");
+            auto imgFile = [&] {
+                store::Database d;
+                if (!d.open(db)) return QString();
+                QSqlQuery q(d.db());
+                q.prepare(QStringLiteral("SELECT ImgFile FROM CKTypeTable WHERE TypeName = ?"));
+                q.addBindValue(name);
+                return q.exec() && q.next() ? q.value(0).toString() : QString();
+            };
+            for (int again = 0; again < 2; ++again) {  // first over the shipped one, then over its own import
+                const QString before = imgFile();
+                QProcess p;
+                p.start(QStringLiteral(BILLPRINT_EXE),
+                        {QStringLiteral("templates"), QStringLiteral("import"), qpk, QStringLiteral("--data-dir"), fx.path()});
+                QVERIFY(p.waitForStarted());
+                QThread::msleep(rng->bounded(400));
+                ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+                p.waitForFinished();
+                QCOMPARE(integrity(db), QStringLiteral("ok"));
+                store::Database d;
+                QVERIFY(d.open(db));
+                QSqlQuery q(d.db());
+                QVERIFY(q.prepare(QStringLiteral("SELECT ImgFile, (SELECT count(*) FROM CKControl c WHERE c.CheckTypeID = t.CheckTypeID) "
+                                                 "FROM CKTypeTable t WHERE TypeName = ?")));
+                q.addBindValue(name);
+                QVERIFY(q.exec() && q.next());
+                QCOMPARE(q.value(1).toInt(), items);
+                const QString pic = q.value(0).toString();
+                if (!pic.isEmpty() && pic != before)
+                    QVERIFY2(!QImage(fx.path() + QStringLiteral("Image/") + pic).isNull(),
+                             qPrintable(QStringLiteral("picture %1 missing after a killed import").arg(pic)));
             }
         }
     }
