@@ -62,7 +62,9 @@ const std::vector<Key>& keys() {
                     QStringLiteral("电话")}},
         {"phone", {QStringLiteral("固定电话"), QStringLiteral("固话"), QStringLiteral("座机")}},
         {"area", {QStringLiteral("所在地区"), QStringLiteral("所在地"), QStringLiteral("地区"), QStringLiteral("区域"),
-                  QStringLiteral("省市区")}},
+                  QStringLiteral("省市区"), QStringLiteral("所在省份"), QStringLiteral("省份"), QStringLiteral("所在城市"),
+                  QStringLiteral("城市"), QStringLiteral("区县"), QStringLiteral("县区"), QStringLiteral("省"),
+                  QStringLiteral("市"), QStringLiteral("区"), QStringLiteral("县")}},
         {"address", {QStringLiteral("收货地址"), QStringLiteral("收件地址"), QStringLiteral("详细地址"),
                      QStringLiteral("街道地址"), QStringLiteral("地址"), QStringLiteral("收货信息"),
                      QStringLiteral("收件信息"), QStringLiteral("收货人信息"), QStringLiteral("收件人信息")}},
@@ -87,7 +89,11 @@ const RX& keyPattern() {
         QStringList all;
         for (const Key& k : keys()) all += k.words;
         std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        return RX(QStringLiteral("(") + all.join(u'|') + QStringLiteral(")[ ]{0,3}:"));
+        // One-character keys (省:, 市:) only where no word runs into them.
+        QStringList longer, single;
+        for (const QString& w : all) (w.size() == 1 ? single : longer) << w;
+        return RX(QStringLiteral("(") + longer.join(u'|') + QStringLiteral("|(?<![" HAN "])(?:") + single.join(u'|') +
+                  QStringLiteral("))[ ]{0,3}:"));
     }();
     return rx;
 }
@@ -95,7 +101,9 @@ const RX& keyPattern() {
 const RX& keyStart() {
     static const RX rx = [] {
         QStringList all;
-        for (const Key& k : keys()) all += k.words;
+        for (const Key& k : keys())
+            for (const QString& w : k.words)
+                if (w.size() > 1) all << w;
         std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
         return RX(QStringLiteral("^(") + all.join(u'|') + QStringLiteral(")[ ]{1,4}(?=[^ :])"));
     }();
@@ -199,8 +207,8 @@ Numbers takeNumbers(QString& t) {
         "(?<![0-9A-Za-z])(?:(?:\\+|00)?86[ -]{0,2})?(1[3-9][0-9](?:[ -]?[0-9]){8})(?![0-9A-Za-z])"));
     // A landline with its area code, maybe in brackets, maybe with an extension.
     static const RX phone(QStringLiteral(
-        "(?<![0-9A-Za-z])(?:\\+?86[ -]?)?\\(?(0[1-9][0-9]{1,2})\\)?[ -]{0,2}([2-9][0-9]{6,7})"
-        "(?:[ ]{0,2}(?:转|分机|ext\\.?|-|#)[ ]{0,2}([0-9]{1,6}))?(?![0-9A-Za-z])"));
+        "(?<![0-9A-Za-z])(?:\\+?86[ -]?)?\\(?(0[1-9][0-9]{1,2})\\)?[ -]{0,2}([2-9][0-9]{2,3}[ ]?[0-9]{4})"
+        "(?:[ ]{0,2}(转|分机|ext\\.?|-|#)[ ]{0,2}([0-9]{1,6}))?(?![0-9A-Za-z])"));
     // Order numbers, tracking numbers and other long codes.
     static const RX code(QStringLiteral("(?<![0-9A-Za-z])[0-9A-Za-z_-]{0,20}[0-9]{9,}[0-9A-Za-z_-]{0,20}"));
     // Times of chat messages and order pages.
@@ -226,8 +234,9 @@ Numbers takeNumbers(QString& t) {
     take(stamp, {});
     take(mobile, [&](const QRegularExpressionMatch& m) { n.mobiles << Found{digitsOnly(m.captured(1)), m.capturedStart()}; });
     take(phone, [&](const QRegularExpressionMatch& m) {
-        QString p = m.captured(1) + u'-' + m.captured(2);
-        if (!m.captured(3).isEmpty()) p += QStringLiteral("转") + m.captured(3);
+        QString p = m.captured(1) + u'-' + QString(m.captured(2)).remove(u' ');
+        // The extension keeps a hyphen written so; 分机, ext and # read 转.
+        if (!m.captured(4).isEmpty()) p += (m.captured(3) == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("转")) + m.captured(4);
         n.phones << Found{p, m.capturedStart()};
     });
     take(code, {});
@@ -421,6 +430,11 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         const QString detail = clean(keyedAddresses.join(u' '));
         const Region inner = div.find(detail);
         if (!region.found()) region = inner;
+        // "市:呼伦贝尔市" + "地址:满洲里市…": the district opens the detail.
+        if (region.found() && region.district.isEmpty()) {
+            const Region joined = div.find(area + u' ' + detail);
+            if (joined.found() && !joined.district.isEmpty() && joined.city == region.city) region = joined;
+        }
         street = detail;
         if (!area.isEmpty() && region.found()) {
             // The detail often repeats the region: "南山区科技园…".
@@ -481,12 +495,15 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         const QString n = v.split(apart, Qt::SkipEmptyParts).value(0);
         if (!n.isEmpty() && n.size() <= 24 && !kNotNames.contains(n)) names << Found{n, -1};
     }
+    // "张三收", "张三(收)": the receiver marked as such.
+    auto unmarked = [](const QString& w) {
+        static const RX marked(QStringLiteral("^(.{2,20}?)[ ]{0,2}(?:\\(?(?:收件|收货|收)\\)?|\\((?:先生|女士|小姐)\\)?)$"));
+        const auto m = marked.match(w);
+        return m.hasMatch() && looksLikeName(m.captured(1)) ? m.captured(1) : w;
+    };
     auto consider = [&](const QString& s, qsizetype at) {
         for (QString w : s.split(u' ', Qt::SkipEmptyParts)) {
-            w = w.section(u':', -1);  // "收货信息:蓝可儿"
-            // "张三收", "张三(收)": the receiver marked as such.
-            static const RX marked(QStringLiteral("^(.{2,20}?)[ ]{0,2}(?:\\(?(?:收件|收货|收)\\)?|\\((?:先生|女士|小姐)\\)?)$"));
-            if (const auto m = marked.match(w); m.hasMatch() && looksLikeName(m.captured(1))) w = m.captured(1);
+            w = unmarked(w.section(u':', -1));  // "收货信息:蓝可儿"
             if (looksLikeName(w)) names << Found{w, at};
         }
     };
@@ -502,8 +519,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         QStringList words = street.split(u' ', Qt::SkipEmptyParts);
         const qsizetype before = words.size();
         while (words.size() > 1 && filler.match(words.last()).hasMatch()) words.removeLast();
-        if (words.size() > 1 && looksLikeName(words.last())) {
-            tailName = words.takeLast();
+        if (words.size() > 1 && looksLikeName(unmarked(words.last()))) {
+            tailName = unmarked(words.takeLast());
             while (words.size() > 1 && filler.match(words.last()).hasMatch()) words.removeLast();
             if (hasSurname(tailName)) {
                 names << Found{tailName, 0};

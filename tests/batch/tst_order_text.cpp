@@ -173,6 +173,18 @@ private slots:
             << "麻烦发香港新界沙田区火炭坳背湾街2号 收件人何嘉欣 15920031122" << "name" << "何嘉欣";
         QTest::newRow("label before the name") << "收货信息：蓝可儿，13417756623，广东省 中山市 小榄镇 升平中路18号"
                                                << "name" << "蓝可儿";
+        QTest::newRow("marked receiver after the street")
+            << "广东省广州市天河区体育西路1号 张三收 13800138000" << "name" << "张三";
+        QTest::newRow("landline written in groups") << "冯三 0755 8321 6789 广东省深圳市南山区科技园1号" << "phone"
+                                                    << "0755-83216789";
+        QTest::newRow("extension after a hyphen kept so")
+            << "张三，13800138000，0755-83216789-806，广东省 深圳市 南山区 科技园1号" << "phone" << "0755-83216789-806";
+        const QString keyed = "公司:成都锦程商贸有限公司\n姓名:赵丽\n电话:028-85551234\n手机:18980001234\n国家:中国\n"
+                              "省:四川省\n市:成都市\n地址:武侯区人民南路四段12号\n邮编:610041";
+        QTest::newRow("province key") << keyed << "province" << "四川";
+        QTest::newRow("city key") << keyed << "city" << "成都市";
+        QTest::newRow("district opening the address") << keyed << "district" << "武侯区";
+        QTest::newRow("street after the keyed levels") << keyed << "street" << "人民南路四段12号";
         QTest::newRow("hong kong levels") << "陈二 香港九龙油尖旺区弥敦道1号 13500001111" << "district"
                                           << "油尖旺区";
         QTest::newRow("company not cut at 办") << "公司:市政府办公室\n联系人:林三\n地址:广东省广州市越秀区府前路1号"
