@@ -353,9 +353,13 @@ QString normalizeOrderText(const QString& text, const QList<QPair<QString, QStri
     for (const auto& [from, to] : replacements)
         if (!from.isEmpty()) t.replace(from, to);
     // The address and the phone each start a line of their own.
-    static const RX addressKey(QStringLiteral("(?<!^)地址:")), phoneKey(QStringLiteral("(?<!^)电话:"));
-    if (!t.contains(QStringLiteral("\n地址:"))) t.replace(addressKey, QStringLiteral("\n地址:"));
-    if (!t.contains(QStringLiteral("\n电话:"))) t.replace(phoneKey, QStringLiteral("\n电话:"));
+    // The break goes before the whole key: 收货地址 stays one word.
+    static const RX addressKey(QStringLiteral("(?<!^)(?<!收货|收件|详细|街道)((?:收货|收件|详细|街道)?地址:)"));
+    static const RX phoneKey(QStringLiteral("(?<!^)(?<!联系|固定)((?:联系|固定)?电话:)"));
+    static const RX addressLine(QStringLiteral("\n(?:收货|收件|详细|街道)?地址:"));
+    static const RX phoneLine(QStringLiteral("\n(?:联系|固定)?电话:"));
+    if (!t.contains(addressLine)) t.replace(addressKey, QStringLiteral("\n\\1"));
+    if (!t.contains(phoneLine)) t.replace(phoneKey, QStringLiteral("\n\\1"));
     // The memo keeps its last line; it must not grow a line on each tidying.
     return u'\n' + t + (t.endsWith(u'\n') ? QString() : QStringLiteral("\n"));
 }

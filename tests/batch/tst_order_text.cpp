@@ -90,7 +90,9 @@ private slots:
         QTest::newRow("blank lines, full-width colon")
             << "\n\n联系人：张三丰\n \n手机：13912345678" << "\n联系人:张三丰\n手机:13912345678\n";
         QTest::newRow("status words, comma, bare key")
-            << "收货地址 张三，旺旺在线，13800138000" << "\n收货\n地址: 张三,,,13800138000\n";
+            << "收货地址 张三，旺旺在线，13800138000" << "\n收货地址: 张三,,,13800138000\n";
+        QTest::newRow("key words start their lines whole")
+            << "王五 联系电话:13800138000 收货地址:北京" << "\n王五 \n联系电话:13800138000 \n收货地址:北京\n";
         QTest::newRow("ideographic space, full-width hyphen, phone line")
             << "王五 电话：0755－8888 8888　　转1" << "\n王五 \n电话:0755-8888 8888 转1\n";
         QTest::newRow("bare name and address keys") << "姓名 王五 地址 北京" << "\n姓名: 王五 \n地址: 北京\n";
