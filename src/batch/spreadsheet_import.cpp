@@ -10,6 +10,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
 #include "platform/spreadsheet_reader.h"
+#include "store/bulk_statement.h"
 #include "store/sql.h"
 
 namespace batch {
@@ -22,10 +23,6 @@ constexpr int kMaxTitleColumns = 61;
 constexpr int kTitleSearchRows = 10;
 
 QString q(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
-
-// Empty cells are stored as empty texts, never NULL, so that the repeat
-// check (全称 = ?) finds them.
-QVariant text(const QString& s) { return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(s); }
 
 const QString kMember = QStringLiteral("会员ID");
 const QString kOrder = QStringLiteral("订单号");
@@ -355,9 +352,10 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     const auto& targets = importTargets();
     const QString memberPrefix = bindings_[kMemberTarget] >= 0 ? QStringLiteral(" 会员ID:") : QString();
 
-    // Address book: one prepared insert. Batch list: the list's own add.
+    // One insert prepared for the whole run, into the address book or the
+    // batch list.
     std::unique_ptr<ReceiverList> list;
-    QSqlQuery bookInsert(db_);
+    store::BulkStatement bookInsert;
     std::vector<int> storedTargets;
     QStringList bookColumns;
     for (int i = 0; i < int(targets.size()); ++i) {
@@ -369,22 +367,21 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     }
     if (book) {
         QStringList marks(bookColumns.size() + 1, QStringLiteral("?"));
-        if (!bookInsert.prepare(QStringLiteral("INSERT INTO CKPersonalInfoTable (%1, \"排序\") VALUES (%2)")
-                                    .arg(bookColumns.join(u','), marks.join(u',')))) {
-            result.readError = bookInsert.lastError().text();
+        if (!bookInsert.prepare(db_, QStringLiteral("INSERT INTO CKPersonalInfoTable (%1, \"排序\") VALUES (%2)")
+                                         .arg(bookColumns.join(u','), marks.join(u',')))) {
+            result.readError = bookInsert.lastError();
             sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
             return result;
         }
     } else {
         list = std::make_unique<ReceiverList>(db_);  // adds its own columns when missing
         QStringList marks(bookColumns.size() + 2, QStringLiteral("?"));
-        // One statement for the whole run, as for the address book: the
-        // list's columns, then the entry time and the printed state.
+        // The list's columns, then the entry time and the printed state.
         if (!list->ok() ||
-            !bookInsert.prepare(QStringLiteral("INSERT INTO ReceiverList (%1, %2, %3) VALUES (%4)")
-                                    .arg(bookColumns.join(u','), q(kEntryTimeColumn), q(kPrintedColumn),
-                                         marks.join(u',')))) {
-            result.readError = list->ok() ? bookInsert.lastError().text() : list->lastError();
+            !bookInsert.prepare(db_, QStringLiteral("INSERT INTO ReceiverList (%1, %2, %3) VALUES (%4)")
+                                         .arg(bookColumns.join(u','), q(kEntryTimeColumn), q(kPrintedColumn),
+                                              marks.join(u',')))) {
+            result.readError = list->ok() ? bookInsert.lastError() : list->lastError();
             sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
             return result;
         }
@@ -396,11 +393,11 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     if (o.byContact) where << QStringLiteral("\"联系人\" = ?");
     if (o.byPhone) where << QStringLiteral("\"电话\" = ?");
     const bool checkRepeats = o.judgeRepeated && !where.isEmpty();
-    QSqlQuery repeat(db_);
+    store::BulkStatement repeat;
     if (checkRepeats)
-        repeat.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                           .arg(book ? QStringLiteral("CKPersonalInfoTable") : QStringLiteral("ReceiverList"),
-                                where.join(QStringLiteral(" AND "))));
+        repeat.prepare(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                .arg(book ? QStringLiteral("CKPersonalInfoTable") : QStringLiteral("ReceiverList"),
+                                     where.join(QStringLiteral(" AND "))));
 
     auto cell = [&](const QStringList& cells, int target) -> QString {
         const int c = bindings_[target];
@@ -428,6 +425,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     const int handset = importTargetIndex(QStringLiteral("cbHandset"));
     const int remark = importTargetIndex(QStringLiteral("cbRemark"));
     platform::SheetRow sheetRow;
+    std::vector<QString> v(targets.size());
     while (reader_->nextRow(&sheetRow)) {
         if (sheetRow.number <= titleRow_) continue;
         const int r = sheetRow.number;
@@ -439,9 +437,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         ++result.dataRows;
         result.lastRow = r;
         const QStringList& cells = sheetRow.cells;
-        std::vector<QString> v(targets.size());
-        for (int i = 0; i < int(targets.size()); ++i)
-            if (inScene(targets[i])) v[i] = cell(cells, i);
+        for (int i = 0; i < int(targets.size()); ++i) v[i] = inScene(targets[i]) ? cell(cells, i) : QString();
         QString& name = v[kName];
         if (bindings_[kName] >= 0 && bindings_[kName] == bindings_[kMemberTarget] && !name.isEmpty())
             name = (memberPrefix + name).trimmed();
@@ -461,19 +457,20 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         }
         const QString& contact = v[kContact];
         const QString& phone = v[kPhone];
-        const QString key = QStringLiteral("N%1").arg(r);
+        auto key = [r] { return QStringLiteral("N%1").arg(r); };
         bool stored = false, failedRow = false;
         if (name.isEmpty() && contact.isEmpty() && phone.isEmpty()) {
-            log.writeString(QStringLiteral("LOG"), key, QStringLiteral("无效行，联系人、电话、全称均为空！"));
+            log.writeString(QStringLiteral("LOG"), key(), QStringLiteral("无效行，联系人、电话、全称均为空！"));
         } else {
             bool skip = false;
             if (checkRepeats) {
-                QVariantList binds;
-                if (o.byName) binds << text(name);
-                if (o.byContact) binds << text(contact);
-                if (o.byPhone) binds << text(phone);
-                for (int i = 0; i < binds.size(); ++i) repeat.bindValue(i, binds[i]);
-                if (repeat.exec() && repeat.next()) {
+                int bound = 0;
+                if (o.byName) repeat.bindText(bound++, name);
+                if (o.byContact) repeat.bindText(bound++, contact);
+                if (o.byPhone) repeat.bindText(bound++, phone);
+                const bool found = repeat.next();
+                repeat.reset();
+                if (found) {
                     skip = true;
                     if (o.alert) {
                         QString text = QStringLiteral("单位\"") + name;
@@ -484,21 +481,22 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
                         log.beginBatch();
                     }
                 }
-                repeat.finish();
             }
             if (skip) {
-                log.writeString(QStringLiteral("LOG"), key,
+                log.writeString(QStringLiteral("LOG"), key(),
                                 !contact.isEmpty()
                                     ? QStringLiteral("重复，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone)
                                     : QStringLiteral("无效行，地址：") + v[kAddress]);
             } else {
                 const int n = int(storedTargets.size());
-                for (int i = 0; i < n; ++i) bookInsert.bindValue(i, text(v[storedTargets[i]]));
+                // Empty cells go in as empty texts, never NULL, so that the
+                // repeat check (全称 = ?) finds them.
+                for (int i = 0; i < n; ++i) bookInsert.bindText(i, v[storedTargets[i]]);
                 if (book) {
-                    bookInsert.bindValue(n, 0);
+                    bookInsert.bindInt(n, 0);
                 } else {
-                    bookInsert.bindValue(n, entered);
-                    bookInsert.bindValue(n + 1, 0);
+                    bookInsert.bindText(n, entered);
+                    bookInsert.bindInt(n + 1, 0);
                 }
                 const bool ok = bookInsert.exec();
                 if (ok) {
@@ -506,7 +504,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
                 } else {
                     failedRow = true;
                     ++result.failed;
-                    log.writeString(QStringLiteral("ERR"), key,
+                    log.writeString(QStringLiteral("ERR"), key(),
                                     QStringLiteral("错误，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone));
                     commit();
                 }

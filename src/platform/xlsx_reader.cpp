@@ -1,9 +1,14 @@
 #include <QHash>
+#include <climits>
+#include <limits>
+#include <string>
+#include <string_view>
 #include <QList>
 #include <vector>
 
 #include "platform/cell_format.h"
 #include "platform/spreadsheet_formats.h"
+#include "platform/xml_scanner.h"
 #include "platform/zip_archive.h"
 
 namespace platform {
@@ -53,6 +58,44 @@ QHash<QString, Rel> readRels(const ZipArchive& zip, const QString& partPath, QSt
     return rels;
 }
 
+// Digits of a whole number, spaces around allowed; -1 when it is none.
+qint64 wholeNumber(std::string_view s) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || s.size() > 12) return -1;
+    qint64 n = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// Column index (from 0) of a reference such as "AB12"; -1 when none.
+int columnOfBytes(std::string_view ref) {
+    int n = 0;
+    size_t i = 0;
+    for (; i < ref.size(); ++i) {
+        const char c = ref[i];
+        if (c >= 'A' && c <= 'Z')
+            n = n * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z')
+            n = n * 26 + (c - 'a' + 1);
+        else
+            break;
+        if (n > (1 << 24)) return -1;
+    }
+    return i == 0 ? -1 : n - 1;
+}
+
+// Cell text as stored, with its _xHHHH_ escapes undone.
+QString textOf(std::string_view utf8) {
+    const QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return utf8.find("_x") == std::string_view::npos ? s : unescapeXmlText(s);
+}
+
 class XlsxReader : public SpreadsheetReader {
   public:
     std::unique_ptr<ZipArchive> zip;
@@ -61,14 +104,18 @@ class XlsxReader : public SpreadsheetReader {
         QString path;
     };
     std::vector<Sheet> sheets;
-    QStringList shared;
+    // Shared strings as decoded UTF-8, one after another: a workbook of
+    // 100,000 rows holds ~700,000 of them, as QStrings ~3x the memory.
+    std::string sharedText;
+    std::vector<quint32> sharedEnds;
     std::vector<NumberFormat> styles;
     bool date1904 = false;
 
     std::unique_ptr<ZipMember> member;
-    QXmlStreamReader xml;
+    std::unique_ptr<XmlScanner> xml;
     int dimensionRows = 0;
     int lastRow = 0;
+    int dataDepth = 0;  // nesting inside <sheetData>
     bool inData = false;
     bool ended = false;
 
@@ -84,12 +131,12 @@ class XlsxReader : public SpreadsheetReader {
     double progress() const override { return member ? member->progress() : 0.0; }
 
   private:
-    bool xmlFailed() {
-        if (member && !member->failure().isEmpty()) return fail(member->failure());
-        if (xml.hasError()) return fail(kBadXml.arg(xml.errorString()));
-        return false;
-    }
-    QString cellText(const QStringView type, int style);
+    bool loadSharedStrings(const QString& path, QString* error);
+    QString sharedString(std::string_view index) const;
+    QString cellText(std::string_view type, int style);
+    QString shownText(std::string_view type, int style, std::string_view value, bool hasInline);
+    // Scratch space reused from cell to cell.
+    std::string attr_, value_, inline_, type_;
 };
 
 bool XlsxReader::load(QString* error) {
@@ -125,36 +172,7 @@ bool XlsxReader::load(QString* error) {
     }
     for (const Rel& rel : rels) {
         if (rel.type.endsWith(QLatin1String("/sharedStrings"))) {
-            ZipMember m(*zip);
-            if (!m.openMember(rel.target, error)) return false;
-            QXmlStreamReader s(&m);
-            QString cur;
-            int depthPh = 0;
-            bool inSi = false;
-            while (nextXmlToken(s, error)) {
-                if (s.isStartElement()) {
-                    if (s.name() == QLatin1String("si")) {
-                        inSi = true;
-                        cur.clear();
-                    } else if (s.name() == QLatin1String("rPh")) {
-                        ++depthPh;  // phonetic guide text is not shown in the cell
-                    } else if (s.name() == QLatin1String("t") && inSi && depthPh == 0) {
-                        cur += s.readElementText();
-                    }
-                } else if (s.isEndElement()) {
-                    if (s.name() == QLatin1String("rPh"))
-                        --depthPh;
-                    else if (s.name() == QLatin1String("si")) {
-                        shared << unescapeXmlText(cur);
-                        inSi = false;
-                    }
-                }
-            }
-            if (!m.failure().isEmpty()) {
-                if (error) *error = m.failure();
-                return false;
-            }
-            if (error && !error->isEmpty()) return false;
+            if (!loadSharedStrings(rel.target, error)) return false;
         } else if (rel.type.endsWith(QLatin1String("/styles"))) {
             const QByteArray st = zip->read(rel.target, error);
             if (st.isEmpty()) return false;
@@ -185,9 +203,64 @@ bool XlsxReader::load(QString* error) {
     return true;
 }
 
+bool XlsxReader::loadSharedStrings(const QString& path, QString* error) {
+    ZipMember m(*zip);
+    if (!m.openMember(path, error)) return false;
+    XmlScanner s(m);
+    auto failed = [&] {
+        if (error) *error = s.error();
+        return false;
+    };
+    if (!s.begin()) return failed();
+    std::string text;
+    for (;;) {
+        const XmlScanner::Token& t = s.next();
+        if (t.type == XmlScanner::Error) return failed();
+        if (t.type == XmlScanner::Eof) break;
+        if (t.type != XmlScanner::Start || t.local != "si") continue;
+        // The text runs of the item; phonetic guides are not shown in the cell.
+        text.clear();
+        if (!t.empty) {
+            const int outer = s.depth() - 1;
+            for (;;) {
+                const XmlScanner::Token& u = s.next();
+                if (u.type == XmlScanner::Error) return failed();
+                if (u.type == XmlScanner::Eof) break;
+                if (u.type == XmlScanner::End && s.depth() == outer) break;
+                if (u.type != XmlScanner::Start) continue;
+                if (u.local == "rPh") {
+                    if (!s.skipElement()) return failed();
+                } else if (u.local == "t") {
+                    if (!s.readElementText(&text)) return failed();
+                }
+            }
+        }
+        if (sharedText.size() + text.size() > std::numeric_limits<quint32>::max()) {
+            if (error) *error = kBadXml.arg(QStringLiteral("共享文本过多"));
+            return false;
+        }
+        sharedText += text;
+        sharedEnds.push_back(quint32(sharedText.size()));
+    }
+    if (s.depth() > 0) {
+        if (error) *error = kBadXml.arg(QStringLiteral("共享文本不完整"));
+        return false;
+    }
+    return true;
+}
+
+QString XlsxReader::sharedString(std::string_view index) const {
+    const qint64 i = wholeNumber(index);
+    if (i < 0 || i >= qint64(sharedEnds.size())) return QString();
+    const quint32 from = i == 0 ? 0 : sharedEnds[size_t(i) - 1];
+    const char* p = sharedText.data() + from;
+    const qsizetype n = qsizetype(sharedEnds[size_t(i)] - from);
+    return textOf(std::string_view(p, size_t(n)));
+}
+
 bool XlsxReader::selectSheet(int index) {
     clearError();
-    xml.clear();
+    xml.reset();
     member.reset();
     dimensionRows = 0;
     lastRow = 0;
@@ -198,100 +271,149 @@ bool XlsxReader::selectSheet(int index) {
     member = std::make_unique<ZipMember>(*zip);
     QString error;
     if (!member->openMember(sheets[index].path, &error)) return fail(error);
-    xml.setDevice(member.get());
+    xml = std::make_unique<XmlScanner>(*member);
+    if (!xml->begin()) return fail(xml->error());
     // Read up to the rows, taking the declared size on the way.
-    while (nextXmlToken(xml, &error)) {
-        if (!xml.isStartElement()) continue;
-        if (xml.name() == QLatin1String("dimension")) {
-            const QString ref = xml.attributes().value(QLatin1String("ref")).toString();
-            const int colon = ref.indexOf(u':');
-            dimensionRows =
-                rowOfRef(colon < 0 ? QStringView(ref) : QStringView(ref).mid(colon + 1));
-        } else if (xml.name() == QLatin1String("sheetData")) {
-            inData = true;
+    for (;;) {
+        const XmlScanner::Token& t = xml->next();
+        if (t.type == XmlScanner::Error) return fail(xml->error());
+        if (t.type == XmlScanner::Eof) break;
+        if (t.type != XmlScanner::Start) continue;
+        if (t.local == "dimension") {
+            if (xml->attribute("ref", &attr_)) {
+                const std::string_view ref(attr_);
+                const size_t colon = ref.find(':');
+                std::string_view last = colon == std::string_view::npos ? ref : ref.substr(colon + 1);
+                while (!last.empty() && ((last.front() >= 'A' && last.front() <= 'Z') ||
+                                         (last.front() >= 'a' && last.front() <= 'z')))
+                    last.remove_prefix(1);
+                dimensionRows = int(std::max<qint64>(0, wholeNumber(last)));
+            }
+        } else if (t.local == "sheetData") {
+            inData = !t.empty;
+            ended = t.empty;
+            dataDepth = xml->depth();
             return true;
         }
     }
-    if (!error.isEmpty()) return fail(error);
-    if (xmlFailed()) return false;
+    if (xml->depth() > 0) return fail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
     ended = true;  // a sheet without rows
     return true;
 }
 
-QString XlsxReader::cellText(const QStringView type, int style) {
-    QString v, inl;
+QString XlsxReader::cellText(std::string_view type, int style) {
+    value_.clear();
+    inline_.clear();
     bool hasInline = false;
-    QString err;
-    while (nextXmlToken(xml, &err)) {
-        if (xml.isEndElement() && xml.name() == QLatin1String("c")) break;
-        if (!xml.isStartElement()) continue;
-        if (xml.name() == QLatin1String("v")) {
-            v = xml.readElementText();
-        } else if (xml.name() == QLatin1String("is")) {
+    const int outer = xml->depth() - 1;
+    for (;;) {
+        const XmlScanner::Token& t = xml->next();
+        if (t.type == XmlScanner::Error) {
+            fail(xml->error());
+            return QString();
+        }
+        if (t.type == XmlScanner::Eof) {
+            fail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
+            return QString();
+        }
+        if (t.type == XmlScanner::End && xml->depth() == outer) break;
+        if (t.type != XmlScanner::Start) continue;
+        bool ok = true;
+        if (t.local == "v") {
+            value_.clear();
+            ok = xml->readElementText(&value_);
+        } else if (t.local == "is") {
             hasInline = true;
-            int ph = 0;
-            while (nextXmlToken(xml, &err)) {
-                if (xml.isEndElement() && xml.name() == QLatin1String("is")) break;
-                if (xml.isStartElement() && xml.name() == QLatin1String("rPh"))
-                    ++ph;
-                else if (xml.isEndElement() && xml.name() == QLatin1String("rPh"))
-                    --ph;
-                else if (xml.isStartElement() && xml.name() == QLatin1String("t") && ph == 0)
-                    inl += xml.readElementText();
+            const int isOuter = xml->depth() - 1;
+            const bool selfClosed = t.empty;  // t is the scanner's token, changing below
+            while (ok && !selfClosed) {
+                const XmlScanner::Token& u = xml->next();
+                if (u.type == XmlScanner::Error || u.type == XmlScanner::Eof) {
+                    ok = false;
+                } else if (u.type == XmlScanner::End && xml->depth() == isOuter) {
+                    break;
+                } else if (u.type == XmlScanner::Start) {
+                    if (u.local == "rPh")
+                        ok = xml->skipElement();  // phonetic guide text is not shown in the cell
+                    else if (u.local == "t")
+                        ok = xml->readElementText(&inline_);
+                }
             }
         } else {
-            xml.skipCurrentElement();  // <f>, extensions
+            ok = xml->skipElement();  // <f>, extensions
+        }
+        if (!ok) {
+            fail(xml->error().isEmpty() ? kBadXml.arg(QStringLiteral("工作表数据不完整")) : xml->error());
+            return QString();
         }
     }
-    if (!err.isEmpty()) fail(err);
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int i = v.toInt(&ok);
-        return ok && i >= 0 && i < shared.size() ? shared.at(i) : QString();
-    }
-    if (type == QLatin1String("inlineStr") || hasInline) return unescapeXmlText(inl);
-    if (type == QLatin1String("str")) return unescapeXmlText(v);
-    if (type == QLatin1String("b"))
-        return v == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    if (type == QLatin1String("e")) return v;
-    if (type == QLatin1String("d")) {
+    return shownText(type, style, value_, hasInline);
+}
+
+QString XlsxReader::shownText(std::string_view type, int style, std::string_view value, bool hasInline) {
+    if (type == "s") return sharedString(value);
+    if (type == "inlineStr" || hasInline) return textOf(inline_);
+    if (type == "str") return textOf(value);
+    if (type == "b") return value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    if (type == "e") return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    if (type == "d") {
         // ISO date text: the date, and the time only when there is one
-        QString t = v;
+        QString t = QString::fromUtf8(value.data(), qsizetype(value.size()));
         t.replace(u'T', u' ');
         if (t.endsWith(QLatin1String(" 00:00:00"))) t.chop(9);
         return t.left(19);
     }
-    if (v.isEmpty()) return v;
+    if (value.empty()) return QString();
     const NumberFormat& f =
         style >= 0 && style < int(styles.size()) ? styles[style] : NumberFormat();
-    return formatNumber(v.trimmed(), f, date1904);
+    return formatNumber(QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed(), f, date1904);
 }
 
 bool XlsxReader::nextRow(SheetRow* row) {
     row->cells.clear();
     if (failed() || ended || !inData) return false;
-    QString err;
     int number = 0;
     int nextCol = 0;
     bool inRow = false;
-    while (nextXmlToken(xml, &err)) {
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("row")) {
-                inRow = true;
-                const int r = xml.attributes().value(QLatin1String("r")).toInt();
-                number = r > lastRow ? r : lastRow + 1;
+    for (;;) {
+        const XmlScanner::Token& t = xml->next();
+        if (t.type == XmlScanner::Error) return fail(xml->error());
+        if (t.type == XmlScanner::Eof) return fail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
+        if (t.type == XmlScanner::Start) {
+            if (t.local == "row") {
+                inRow = !t.empty;
+                const qint64 r = xml->attribute("r", &attr_) ? wholeNumber(attr_) : 0;
+                number = r > lastRow ? int(std::min<qint64>(r, INT_MAX)) : lastRow + 1;
                 lastRow = number;
                 nextCol = 0;
                 row->cells.clear();
-            } else if (inRow && xml.name() == QLatin1String("c")) {
-                const auto a = xml.attributes();
-                const auto ref = a.value(QLatin1String("r"));
-                int col = ref.isEmpty() ? nextCol : columnOfRef(ref);
+            } else if (inRow && t.local == "c") {
+                int col = -1;
+                qint64 style = 0;
+                type_.clear();
+                size_t at = 0;
+                std::string_view name, raw;
+                while (xml->nextAttribute(&at, &name, &raw)) {
+                    if (name.size() != 1) continue;
+                    if (raw.find('&') != std::string_view::npos) {
+                        attr_.clear();
+                        XmlScanner::decode(raw, &attr_, true);
+                        raw = attr_;
+                    }
+                    if (name == "r")
+                        col = columnOfBytes(raw);
+                    else if (name == "t")
+                        type_ = raw;
+                    else if (name == "s")
+                        style = wholeNumber(raw);
+                }
                 if (col < 0) col = nextCol;
                 nextCol = col + 1;
-                const QString type = a.value(QLatin1String("t")).toString();
-                const int style = a.value(QLatin1String("s")).toInt();
-                const QString text = cellText(type, style);
+                if (t.empty) continue;
+                std::string_view plain;
+                const QString text = xml->plainCellValue(&plain)
+                                         ? shownText(type_, int(style), plain, false)
+                                         : cellText(type_, int(style));
                 if (failed()) return false;
                 if (col < maxColumns_ && !text.isEmpty()) {
                     while (row->cells.size() < col) row->cells.append(QString());
@@ -300,25 +422,24 @@ bool XlsxReader::nextRow(SheetRow* row) {
                     else
                         row->cells[col] = text;
                 }
-            } else {
-                xml.skipCurrentElement();
+            } else if (!xml->skipElement()) {
+                return fail(xml->error());
             }
-        } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("row")) {
+        } else if (t.type == XmlScanner::End) {
+            if (t.local == "row") {
+                if (!inRow || xml->depth() != dataDepth) return fail(kBadXml.arg(QStringLiteral("标记不匹配")));
                 inRow = false;
                 if (!row->cells.isEmpty()) {
                     row->number = number;
                     return true;
                 }
-            } else if (xml.name() == QLatin1String("sheetData")) {
+            } else if (t.local == "sheetData") {
+                if (inRow || xml->depth() != dataDepth - 1) return fail(kBadXml.arg(QStringLiteral("标记不匹配")));
                 ended = true;
                 return false;
             }
         }
     }
-    if (!err.isEmpty()) return fail(err);
-    if (xmlFailed()) return false;
-    return fail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
 }
 
 }  // namespace

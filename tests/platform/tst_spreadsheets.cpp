@@ -2,8 +2,11 @@
 // export, against fixtures made by the writers shops use
 // (tests/data/make_sheet_fixtures.py).
 
+#include <zip.h>
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +46,45 @@ QStringList readFile(const QString& name, int sheet = 0, QString* error = nullpt
     QStringList rows = readAll(*r);
     if (error) *error = r->error();
     return rows;
+}
+
+const char kNs[] = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+// A workbook of one sheet written byte for byte as given, with shared
+// strings and a style 1 formatted 000000.
+QString writeWorkbook(const QString& file, const QByteArray& sheet, const QByteArray& shared) {
+    const QByteArray rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QList<QPair<const char*, QByteArray>> parts = {
+        {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" + rels + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                        "</Relationships>"},
+        {"xl/workbook.xml", QByteArray("<workbook ") + kNs + " xmlns:r=\"" + rels.chopped(1) +
+                                "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + rels + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + rels + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+         "<Relationship Id=\"rId3\" Type=\"" + rels + "styles\" Target=\"styles.xml\"/></Relationships>"},
+        {"xl/styles.xml", QByteArray("<styleSheet ") + kNs + "><numFmts><numFmt numFmtId=\"164\" formatCode=\"000000\"/>"
+                              "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>"},
+        {"xl/sharedStrings.xml", shared},
+        {"xl/worksheets/sheet1.xml", sheet},
+    };
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z) return {};
+    for (const auto& [name, data] : parts) {
+        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);  // reads the buffers, still alive here
+    return file;
+}
+
+QByteArray sheetXml(const QByteArray& rows) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet ") + kNs + "><sheetData>" + rows +
+           "</sheetData></worksheet>";
 }
 
 }  // namespace
@@ -151,6 +193,96 @@ private slots:
         readFile(file, 0, &error);
         QVERIFY2(error.contains(message), qPrintable(error));
         QVERIFY(t.elapsed() < 20000);
+    }
+
+    // The sheet XML as writers and hand-made tools really write it: every
+    // spelling XML allows reads the same cells, and broken XML ends the
+    // sheet with a message instead of rows made up.
+    void sheetXmlAsWritten_data() {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("error");  // part of the message; empty: none
+        const auto rows = [](const QByteArray& r) { return sheetXml(r); };
+        QTest::newRow("entities, character references, CDATA")
+            << rows("<row r=\"1\"><c t=\"inlineStr\"><is><t>&lt;a&gt; &amp; &quot;q&quot; &apos;&#65;&#x4E2D;</t></is></c>"
+                    "<c t=\"s\"><v>0</v></c><c t=\"str\"><f>A1&amp;\"x\"</f><v><![CDATA[<b>&amp;]]></v></c></row>")
+            << QStringList{"1: <a> & \"q\" 'A中|a&b|<b>&amp;"} << QString();
+        QTest::newRow("attributes in any order, either quote, spaced")
+            << rows("<row r='2'><c t='s' r='B2'><v>1</v></c><c s = \"1\"  r = \"C2\" ><v>42</v></c>"
+                    "<c\nr=\"D2\"\ts=\"1\"\n><v>7</v></c></row>")
+            << QStringList{"2: |x y|000042|000007"} << QString();
+        QTest::newRow("self-closing cells and rows, no r attributes")
+            << rows("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\" s=\"1\"/><c><v>3</v></c></row><row r=\"2\"/>"
+                    "<row><c><v>1</v></c><c r=\"D3\"><v>4</v></c><c><v>5</v><extLst/></c></row><row><c><v>6</v></c></row>")
+            << QStringList{"1: ||3", "3: 1|||4|5", "4: 6"} << QString();
+        QTest::newRow("whitespace kept, line ends made LF, &#13; kept")
+            << rows("<row r=\"1\"><c t=\"inlineStr\"><is><t xml:space=\"preserve\">  two  </t></is></c>"
+                    "<c t=\"inlineStr\"><is><t>a\r\nb\rc&#13;d_x000D_e</t></is></c></row>")
+            << QStringList{"1:   two  |a\nb\nc\rd\re"} << QString();
+        QTest::newRow("rich text runs, phonetic runs dropped")
+            << rows("<row r=\"1\"><c t=\"inlineStr\"><is><r><rPr><b/></rPr><t>富</t></r><r><t>文</t></r>"
+                    "<rPh sb=\"0\" eb=\"1\"><t>ふ</t></rPh><phoneticPr fontId=\"1\"/></is></c><c t=\"s\"><v>2</v></c></row>")
+            << QStringList{"1: 富文|东京"} << QString();
+        QTest::newRow("prefixed names, comments, processing instructions, stray text")
+            << QByteArray("<?xml version=\"1.0\"?><!-- by hand --><x:worksheet xmlns:x=\"http://schemas.openxmlformats."
+                          "org/spreadsheetml/2006/main\"><x:sheetData>junk<x:row r=\"1\"><!-- c --><x:c r=\"B1\">"
+                          "<?pi x?><x:v>1<!-- mid -->2</x:v></x:c>tail</x:row></x:sheetData></x:worksheet>")
+            << QStringList{"1: |12"} << QString();
+        QTest::newRow("UTF-16 part")
+            << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(QString::fromUtf8(
+                   sheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>中文 ü</t></is></c></row>").replace("UTF-8", "UTF-16"))))
+            << QStringList{"1: 中文 ü"} << QString();
+        QTest::newRow("undeclared entity")
+            << rows("<row r=\"1\"><c t=\"inlineStr\"><is><t>&nbsp;</t></is></c></row>") << QStringList()
+            << "实体";
+        QTest::newRow("document type declaration inside")
+            << rows("<!DOCTYPE x><row r=\"1\"><c><v>1</v></c></row>") << QStringList() << "文档类型声明";
+        QTest::newRow("row never closed")
+            << rows("<row r=\"1\"><c><v>1</v></c>") << QStringList() << "标记不匹配";
+        QTest::newRow("cut off") << sheetXml("<row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v>").chopped(40)
+                                 << QStringList{"1: 1"} << "不完整";
+    }
+    void sheetXmlAsWritten() {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QByteArray shared = QByteArray("<sst ") + kNs +
+                                  "><si><t>a&amp;b</t></si><si><t xml:space=\"preserve\">x y</t></si><si><r><t>东</t></r>"
+                                  "<r><t>京</t></r><rPh><t>とうきょう</t></rPh></si></sst>";
+        QString e;
+        auto r = SpreadsheetReader::open(writeWorkbook(dir.filePath(QStringLiteral("t.xlsx")), sheet, shared), &e);
+        QVERIFY2(r, qPrintable(e));
+        QCOMPARE(readAll(*r), rows);
+        QVERIFY2(error.isEmpty() ? !r->failed() : r->error().contains(error), qPrintable(r->error()));
+    }
+
+    // A sheet of a few megabytes is read in pieces; cells cut by the piece
+    // boundaries still read whole, entities and all.
+    void longSheetReadInPieces() {
+        QByteArray rows;
+        const int n = 60000;
+        for (int i = 1; i <= n; ++i)
+            rows += "<row r=\"" + QByteArray::number(i) + "\"><c r=\"A" + QByteArray::number(i) +
+                    "\" t=\"inlineStr\"><is><t>第" + QByteArray::number(i) + "行 &amp; &#x4E2D;</t></is></c><c t=\"s\"><v>" +
+                    QByteArray::number(i % 2) + "</v></c></row>";
+        QTemporaryDir dir;
+        auto r = SpreadsheetReader::open(
+            writeWorkbook(dir.filePath(QStringLiteral("long.xlsx")), sheetXml(rows),
+                          QByteArray("<sst ") + kNs + "><si><t>even</t></si><si><t>odd</t></si></sst>"),
+            nullptr);
+        QVERIFY(r);
+        SheetRow row;
+        int read = 0;
+        while (r->nextRow(&row)) {
+            ++read;
+            const QStringList want{QStringLiteral("第%1行 & 中").arg(read),
+                                   read % 2 ? QStringLiteral("odd") : QStringLiteral("even")};
+            if (row.number != read || row.cells != want)
+                QFAIL(qPrintable(QStringLiteral("row %1: %2").arg(row.number).arg(row.cells.join(u'|'))));
+        }
+        QVERIFY2(!r->failed(), qPrintable(r->error()));
+        QCOMPARE(read, n);
     }
 
     // A sheet claiming the whole grid yields its few cells; columns past the

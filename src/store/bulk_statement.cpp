@@ -1,0 +1,85 @@
+#include "store/bulk_statement.h"
+
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QVariant>
+
+namespace store {
+
+BulkStatement::~BulkStatement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+bool BulkStatement::prepare(QSqlDatabase db, const QString& sql) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    db_ = nullptr;
+    error_.clear();
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        error_ = QStringLiteral("数据库连接不可用");
+        return false;
+    }
+    db_ = *static_cast<sqlite3* const*>(handle.constData());
+    if (!db_) {
+        error_ = QStringLiteral("数据库连接不可用");
+        return false;
+    }
+    if (sqlite3_prepare16_v3(db_, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                             nullptr) != SQLITE_OK) {
+        failed();
+        stmt_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool BulkStatement::failed() {
+    error_ = QString::fromUtf8(sqlite3_errmsg(db_));
+    return false;
+}
+
+void BulkStatement::bindText(int index, const QString& text) {
+    // utf16() of a null string is an empty text, so nothing binds as NULL.
+    sqlite3_bind_text16(stmt_, index + 1, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+}
+
+void BulkStatement::bindInt(int index, qint64 value) {
+    sqlite3_bind_int64(stmt_, index + 1, value);
+}
+
+bool BulkStatement::exec() {
+    const int rc = sqlite3_step(stmt_);
+    sqlite3_reset(stmt_);
+    // The texts bound belong to the caller and may be gone by the next row.
+    sqlite3_clear_bindings(stmt_);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    return failed();
+}
+
+bool BulkStatement::next() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) failed();
+    return false;
+}
+
+int BulkStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString BulkStatement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+QString BulkStatement::text(int column) const {
+    const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+    if (!p) return QString();
+    return QString(reinterpret_cast<const QChar*>(p), sqlite3_column_bytes16(stmt_, column) / 2);
+}
+
+void BulkStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+}  // namespace store

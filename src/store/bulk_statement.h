@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// One statement run for many rows (an import, an export), prepared once on
+// the connection's own SQLite handle. Texts are bound and read as they are,
+// without a QVariant per value: for a row of twenty texts that costs
+// several times what SQLite needs to store the row. Transactions stay with
+// the QSqlDatabase the statement was made from.
+class BulkStatement {
+  public:
+    BulkStatement() = default;
+    ~BulkStatement();
+    BulkStatement(const BulkStatement&) = delete;
+    BulkStatement& operator=(const BulkStatement&) = delete;
+
+    // false with lastError() when the connection is not SQLite or sql does
+    // not compile.
+    bool prepare(QSqlDatabase db, const QString& sql);
+    bool isReady() const { return stmt_ != nullptr; }
+
+    // Parameters count from 0. The text must stay unchanged until exec():
+    // SQLite reads it there. A null QString binds an empty text, never NULL.
+    void bindText(int index, const QString& text);
+    void bindInt(int index, qint64 value);
+    // Runs an insert or update, then unbinds every parameter (NULL).
+    bool exec();
+
+    // Queries: step to the next row; false at the end or on an error.
+    bool next();
+    int columnCount() const;
+    QString columnName(int column) const;
+    // A column of the current row as text (NULL as empty).
+    QString text(int column) const;
+    // Ends the query and unbinds every parameter, for the next run.
+    void reset();
+
+    QString lastError() const { return error_; }
+
+  private:
+    bool failed();
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString error_;
+};
+
+}  // namespace store
