@@ -405,12 +405,23 @@ private slots:
         QTest::addColumn<QString>("placedAt");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("says");
+        // placedAt "import:" or "package:": the bad file is handed to that
+        // command and must leave the data folder as it was.
         QTest::newRow("zero-byte database") << "zero.ini" << "Data/EPData.ini" << 1 << "空";
         QTest::newRow("garbage database") << "garbage.ini" << "Data/EPData.ini" << 1 << "EPData.ini";
         QTest::newRow("truncated database") << "truncated.ini" << "Data/EPData.ini" << 1 << "EPData.ini";
         QTest::newRow("binary Config.ini") << "config_binary.ini" << "Config.ini" << 0 << "";
         QTest::newRow("garbage layout cache") << "layout_garbage.ini" << "Temp/CheckIni/1.ini" << 0 << "";
         QTest::newRow("form picture that is no picture") << "picture_garbage.jpg" << "Image/kdd4.jpg" << 0 << "";
+        for (const char* sheet : {"../hostile_bomb.xlsx", "../hostile_encrypted.xlsx", "../hostile_truncated.xlsx",
+                                  "../hostile_xxe.xlsx", "../hostile_html.xls", "../hostile_fat_loop.xls",
+                                  "../hostile_sector_range.xls", "../hostile_truncated.xls", "../hostile_unknown.csv",
+                                  "zero.ini", "garbage.ini"})
+            QTest::newRow(qPrintable(QStringLiteral("spreadsheet ") + QFileInfo(QString::fromLatin1(sheet)).fileName()))
+                << sheet << "import:" << 1 << "";
+        for (const char* package : {"zero.ini", "garbage.ini", "truncated.ini", "not_billprint.ini", "picture_garbage.jpg"})
+            QTest::newRow(qPrintable(QStringLiteral("package ") + QString::fromLatin1(package)))
+                << package << "package:" << 1 << "数据包访问异常";
     }
     void brokenFilesInTheDataFolder() {
         QFETCH(QString, bad);
@@ -418,10 +429,30 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, says);
         testsupport::DataFolderFixture fx;
+        const QString file = QStringLiteral(BAD_FILES_DIR "/") + bad;
+        if (placedAt.endsWith(QLatin1Char(':'))) {
+            // The import's own log and the last error it keeps are the
+            // only files it may write.
+            const auto before = folderHashes(fx.path(), {QStringLiteral("ImportLog.txt")});
+            const QString rows = dumpTables(fx.path() + QStringLiteral("Data/EPData.ini"));
+            const Run r = placedAt == QLatin1String("import:")
+                              ? runProgram({QStringLiteral("import"), file, QStringLiteral("--into"),
+                                            QStringLiteral("addressbook"), QStringLiteral("--data-dir"), fx.path()})
+                              : runProgram({QStringLiteral("templates"), QStringLiteral("import"), file,
+                                            QStringLiteral("--data-dir"), fx.path()});
+            QVERIFY2(r.code == code, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
+            QVERIFY2(!r.err.trimmed().isEmpty() && r.err.contains(says), qPrintable(r.err));
+            QCOMPARE(dumpTables(fx.path() + QStringLiteral("Data/EPData.ini")), rows);
+            QStringList changed = changedFiles(before, folderHashes(fx.path(), {QStringLiteral("ImportLog.txt")}));
+            changed.removeAll(QStringLiteral("Config.ini"));
+            changed.removeAll(QStringLiteral("Data/EPData.ini"));  // its log folded in; rows compared above
+            QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
+            return;
+        }
         const QString target = fx.path() + placedAt;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
-        QVERIFY(QFile::copy(QStringLiteral(BAD_FILES_DIR "/") + bad, target));
+        QVERIFY(QFile::copy(file, target));
         // A database that opens may get its log folded in: compare its rows.
         // One that is refused must stay as it was, byte for byte.
         QStringList skip{QStringLiteral("Temp/")};
