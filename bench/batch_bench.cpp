@@ -1,12 +1,15 @@
 // 1000 receivers of the batch list printed into one PDF through the list
 // window and the express slip window (as a clerk's print-all run does),
 // against the print job printing the same 1000 slips from value maps (as
-// "billprint batch-print" does). Prints the ratio of the means (target
-// <= 1.5) and the peak memory of the process (target < 300 MB).
-#include <benchmark/benchmark.h>
-
-#include "ratio_reporter.h"
+// "billprint batch-print" does), in one process. The two runs alternate in
+// pairs (the first of a pair alternating too), so what else the machine does
+// falls on both alike; each pair gives one ratio, reported as min / median /
+// max (target <= 1.5), in wall time and in CPU time, with the peak memory of
+// the process (target < 300 MB). Argument: the number of pairs (default 7).
 #include <sys/resource.h>
+#include <time.h>
+
+#include "process_pairs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +49,6 @@ struct Setup {
     QString data;
 };
 Setup* g = nullptr;
-double g_peak = 0;
 
 double peakMegabytes() {
     rusage u{};
@@ -97,76 +99,92 @@ bool prepare(Setup& s) {
     return true;
 }
 
-void BM_ListAndWindow(benchmark::State& state) {
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        const auto run = g->list->btStartPrintAllClick();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-        if (run.printed.size() != kRows) {
-            state.SkipWithError("the run did not print every row");
-            break;
-        }
-    }
-    state.counters["pages_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
-    g_peak = peakMegabytes();
-    state.counters["peak_MB"] = g_peak;
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-void BM_JobFromMaps(benchmark::State& state) {
+// One timed run: wall seconds (negative when it failed); its CPU seconds in cpu.
+double listAndWindow(double& cpu) {
+    QElapsedTimer t;
+    t.start();
+    const double c0 = cpuSeconds();
+    const auto run = g->list->btStartPrintAllClick();
+    cpu = cpuSeconds() - c0;
+    const double wall = t.nsecsElapsed() / 1e9;
+    return run.printed.size() == kRows && run.skipped.isEmpty() ? wall : -1;
+}
+
+double jobFromMaps(double& cpu) {
     templates::Catalog catalog(g->db, g->sink);
     const int templateId = catalog.loadDefaultCheckTypeId(QStringLiteral("快递单"));
     templates::LayoutCache cache(catalog, g->data);
     const auto ini = cache.OpenCheckInif(templateId);
     batch::ReceiverList list(g->db.db());
     const QList<qint64> ids = list.listIds({});
-    for (auto _ : state) {
-        printing::PdfTarget target(g->dir.filePath(QStringLiteral("maps.pdf")));
-        QElapsedTimer t;
-        t.start();
-        const batch::SlipFiller filler(ini.get());
-        printing::PrintService service(target, g->sink);
-        printing::PrintJob job(service, catalog, *printing::BillKindRules::forKind(QStringLiteral("快递单")));
-        if (job.PrintPrepare(templateId, QStringLiteral("bench")) != printing::PrintJob::Prepared::Ready) {
-            state.SkipWithError("prepare failed");
-            break;
-        }
-        job.PrinterTransBegin(0);
-        bool first = true;
-        for (qint64 id : ids) {
-            printing::MapValueSource values = filler.valuesFor(list.row(id));
-            if (!first) job.NewCheckPage();
-            first = false;
-            job.SendCheckToPrinter(values);
-        }
-        job.PrinterTransEnd();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    printing::PdfTarget target(g->dir.filePath(QStringLiteral("maps.pdf")));
+    QElapsedTimer t;
+    t.start();
+    const double c0 = cpuSeconds();
+    const batch::SlipFiller filler(ini.get());
+    printing::PrintService service(target, g->sink);
+    printing::PrintJob job(service, catalog, *printing::BillKindRules::forKind(QStringLiteral("快递单")));
+    if (job.PrintPrepare(templateId, QStringLiteral("bench")) != printing::PrintJob::Prepared::Ready) return -1;
+    job.PrinterTransBegin(0);
+    bool first = true;
+    for (qint64 id : ids) {
+        printing::MapValueSource values = filler.valuesFor(list.row(id));
+        if (!first) job.NewCheckPage();
+        first = false;
+        job.SendCheckToPrinter(values);
     }
-    state.counters["pages_per_s"] = benchmark::Counter(double(kRows) * state.iterations(), benchmark::Counter::kIsRate);
+    job.PrinterTransEnd();
+    cpu = cpuSeconds() - c0;
+    return ids.size() == kRows ? t.nsecsElapsed() / 1e9 : -1;
 }
-
-BENCHMARK(BM_ListAndWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_JobFromMaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const int n = args.size() > 1 ? std::max(1, args[1].toInt()) : 7;
     Setup setup;
     g = &setup;
     if (!prepare(setup)) return 1;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const double window = reporter.of("BM_ListAndWindow");
-    const double maps = reporter.of("BM_JobFromMaps");
-    if (window > 0 && maps > 0)
-        std::printf("%d receivers into one PDF: list + express window %.0f ms, print job from value maps %.0f ms, "
-                    "ratio %.2f (target <= 1.5); peak memory %.0f MB (target < 300)\n",
-                    kRows, window, maps, window / maps, g_peak);
+    // One run of each first: fonts, glyph caches and the page cache warm.
+    double cpu = 0;
+    if (listAndWindow(cpu) < 0 || jobFromMaps(cpu) < 0) {
+        std::fprintf(stderr, "bench_batch: a warm-up run failed\n");
+        return 1;
+    }
+    std::vector<double> cpuWindow, cpuMaps;
+    const auto r = benchpairs::pairs(
+        n,
+        [&] {
+            const double w = listAndWindow(cpu);
+            cpuWindow.push_back(cpu);
+            return w;
+        },
+        [&] {
+            const double w = jobFromMaps(cpu);
+            cpuMaps.push_back(cpu);
+            return w;
+        });
+    benchpairs::report("batch print, 1000 slips (list + express window / print job from value maps), wall", r,
+                       "window", "maps", 1.5);
+    if (r.ok) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < cpuWindow.size() && i < cpuMaps.size(); ++i)
+            ratios.push_back(cpuMaps[i] > 0 ? cpuWindow[i] / cpuMaps[i] : 0);
+        const auto c = benchpairs::spreadOf(ratios);
+        std::printf("ratio batch print, 1000 slips, CPU: min %.2f median %.2f max %.2f (target <= 1.50)\n", c.min,
+                    c.median, c.max);
+    }
+    std::printf("batch print peak memory %.0f MB (target < 300)\n", peakMegabytes());
     setup.list = nullptr;
     setup.express.reset();
-    return 0;
+    return r.ok ? 0 : 1;
 }

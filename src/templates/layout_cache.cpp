@@ -191,4 +191,8 @@ LayoutCache::Placement LayoutCache::placementFromIni(const platform::IniFile* in
     return p;
 }
 
+bool LayoutCache::shownInIni(const platform::IniFile* ini, const QString& itemName) {
+    return ini && ini->readInteger(sectionOf(4), keyOf(itemName, 4), 0) != 0;
+}
+
 }  // namespace templates

@@ -53,6 +53,8 @@ public:
         QString defaultValue;
     };
     static Placement placementFromIni(const platform::IniFile* ini, const QString& itemName);
+    // Only whether the item shows (a change rule asks this on every fill).
+    static bool shownInIni(const platform::IniFile* ini, const QString& itemName);
 
 private:
     static bool isUsable(const platform::IniFile& ini);

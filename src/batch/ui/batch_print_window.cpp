@@ -516,6 +516,8 @@ BatchPrintWindow::RunResult BatchPrintWindow::printRows(const QList<qint64>& ids
     progress_->setValue(0);
     progress_->setTextVisible(true);
     const bool wasLoading = express_->isLoading;
+    const bool wasUpdating = express_->updatesEnabled();
+    express_->setUpdatesEnabled(false);
     int done = 0;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
@@ -549,6 +551,7 @@ BatchPrintWindow::RunResult BatchPrintWindow::printRows(const QList<qint64>& ids
     }
     runControls_.reset();
     columnShown_.clear();
+    if (express_) express_->setUpdatesEnabled(wasUpdating);
     if (express_) express_->PrinterTransEnd();
     if (!list_->markPrinted(result.printed)) sink.error(list_->lastError(), kCaption);
     setRunning(false);

@@ -148,7 +148,7 @@ void fitListToContents(QComboBox* c) {
 }  // namespace
 
 BillFormFrame::BillFormFrame(const BillKindInfo& kind, BillContext context, QWidget* parent)
-    : QWidget(parent), kind_(kind), ctx_(std::move(context)) {
+    : QWidget(parent), kind_(kind), ctx_(std::move(context)), items_(this) {
     setObjectName(kind_.windowName);
     // Item look-ups treat this widget as the form that owns the controls.
     setProperty("billForm", true);
@@ -157,6 +157,11 @@ BillFormFrame::BillFormFrame(const BillKindInfo& kind, BillContext context, QWid
 BillFormFrame::~BillFormFrame() {
     // Children going away move the focus: the marks are gone by then.
     disconnect(focusWatch_);
+    // Closing takes the focus out of a control, and a handler of the window
+    // must not run on a window whose members are gone.
+    for (QObject* c : findChildren<QObject*>()) QObject::disconnect(c, nullptr, this, nullptr);
+    items_.setContainer(nullptr);
+    panelItems_.setContainer(nullptr);
 }
 
 platform::MessageSink& BillFormFrame::sink() const { return *ctx_.sink; }
@@ -228,6 +233,7 @@ void BillFormFrame::buildFrame() {
 
     panelImgBg_ = new QWidget(this);
     panelImgBg_->setObjectName(QStringLiteral("panelImgBg"));
+    panelItems_.setContainer(panelImgBg_);
     bgImage_ = new QLabel(panelImgBg_);
     bgImage_->setObjectName(QStringLiteral("bgImage"));
     bgImage_->move(0, 0);
@@ -336,6 +342,7 @@ QWidget* BillFormFrame::createItem(const ItemDecl& decl) {
             break;
     }
     w->setObjectName(decl.name);
+    forgetItemControls();
     if (!decl.hint.isEmpty()) w->setToolTip(decl.hint);
     w->hide();
     watchItem(w);
@@ -387,7 +394,7 @@ void BillFormFrame::renameButton(const QString& frameName, const QString& newNam
 }
 
 QWidget* BillFormFrame::item(const QString& name) const {
-    return templates::ui::findItemControl(const_cast<BillFormFrame*>(this), name);
+    return items_.find(name);
 }
 
 QString BillFormFrame::itemText(const QString& name) const {
@@ -792,6 +799,7 @@ void BillFormFrame::loadCheckBox(const QString& titles) {
         if (!c) {
             c = new QCheckBox(panelImgBg_);
             c->setObjectName(name);
+            forgetItemControls();
             watchItem(c);
         }
         c->setText(parts[i]);
@@ -1016,7 +1024,7 @@ void BillFormFrame::PrinterTransBegin(int copies) {
 
 void BillFormFrame::SendCheckToPrinter() {
     if (!job_) return;
-    printing::ui::ControlValueSource values(panelImgBg_, ctx_.sink, ctx_.settings);
+    printing::ui::ControlValueSource values(panelItems_, ctx_.sink, ctx_.settings);
     job_->SendCheckToPrinter(values, moneyCodeForPrint());
 }
 
@@ -1065,7 +1073,7 @@ bool BillFormFrame::printToPdfFile(int copies) {
     printing::PrintJob job(service, *ctx_.catalog, *printing::BillKindRules::forKind(kind_.kindName));
     if (job.PrintPrepare(currentTypeId, typeList_->currentText()) != printing::PrintJob::Prepared::Ready) return false;
     job.PrinterTransBegin(copies);
-    printing::ui::ControlValueSource values(panelImgBg_, ctx_.sink, ctx_.settings);
+    printing::ui::ControlValueSource values(panelItems_, ctx_.sink, ctx_.settings);
     job.SendCheckToPrinter(values, moneyCodeForPrint());
     const bool ok = service.printerReady;
     job.PrinterTransEnd();
@@ -1131,6 +1139,7 @@ void BillFormFrame::btDesignClick() {
 }
 
 void BillFormFrame::reloadLayout() {
+    forgetItemControls();
     ctx_.cache->buildCheckIniFile(currentTypeId);
     loadedTypeId = 0;
     cacheIni_.reset();

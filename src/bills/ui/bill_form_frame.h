@@ -13,6 +13,7 @@
 #include "bills/bill_kind.h"
 #include "bills/ui/bill_context.h"
 #include "printing/print_job.h"
+#include "templates/ui/item_controls.h"
 
 class QCheckBox;
 class QComboBox;
@@ -196,6 +197,12 @@ protected:
 
     // Must be called at the end of the member's constructor.
     void buildFrame();
+    // Item look-ups are remembered; a member that creates or renames item
+    // controls of its own afterwards calls this.
+    void forgetItemControls() {
+        items_.clear();
+        panelItems_.clear();
+    }
 
     platform::MessageSink& sink() const;
     QString optionValue(const QString& option) const;
@@ -246,6 +253,9 @@ private:
     QMetaObject::Connection focusWatch_;
     std::vector<QCheckBox*> checkItems_;
     std::unique_ptr<platform::IniFile> cacheIni_;
+    // Item controls by name, as the window and as its picture panel find them.
+    templates::ui::ItemControlIndex items_;
+    templates::ui::ItemControlIndex panelItems_;
     std::unique_ptr<printing::PrintJob> job_;
     bool toolbarAtBottom_ = false;
     bool switchingTabs_ = false;

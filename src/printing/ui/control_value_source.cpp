@@ -14,12 +14,22 @@ ControlValueSource::ControlValueSource(QWidget* container, platform::MessageSink
                                        store::Settings* settings)
     : container_(container), sink_(sink), settings_(settings) {}
 
+ControlValueSource::ControlValueSource(const templates::ui::ItemControlIndex& index, platform::MessageSink* sink,
+                                       store::Settings* settings)
+    : container_(index.container()), index_(&index), sink_(sink), settings_(settings) {}
+
+QWidget* ControlValueSource::find(const QString& itemName) const {
+    if (!container_ || itemName.isEmpty()) return nullptr;
+    return index_ ? index_->find(itemName) : templates::ui::findItemControl(container_, itemName);
+}
+
 QString ControlValueSource::getControlValue(const QString& itemName) {
-    return templates::ui::getControlValue(container_, itemName, sink_, settings_);
+    if (!container_ || itemName.isEmpty()) return {};
+    return templates::ui::controlValue(find(itemName), itemName, sink_, settings_);
 }
 
 void ControlValueSource::clearPlaceholder(const QString& itemName, const QString& placeholder) {
-    QWidget* w = templates::ui::findItemControl(container_, itemName);
+    QWidget* w = find(itemName);
     if (!w) return;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() == placeholder) e->clear();

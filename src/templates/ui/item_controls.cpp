@@ -50,7 +50,25 @@ QWidget* findItemControl(QWidget* container, const QString& itemName) {
 QString getControlValue(QWidget* container, const QString& itemName, platform::MessageSink* sink,
                         store::Settings* settings) {
     if (!container || itemName.isEmpty()) return {};
-    QWidget* w = findItemControl(container, itemName);
+    return controlValue(findItemControl(container, itemName), itemName, sink, settings);
+}
+
+QWidget* ItemControlIndex::find(const QString& itemName) const {
+    if (!container_ || itemName.isEmpty()) return nullptr;
+    if (const auto it = found_.constFind(itemName); it != found_.cend()) {
+        if (QWidget* w = it->data()) {
+            const QString name = w->objectName();
+            if (name == itemName || name.compare(itemName, Qt::CaseInsensitive) == 0) return w;
+        }
+    }
+    QWidget* w = findItemControl(container_, itemName);
+    if (w) found_.insert(itemName, w);
+    else found_.remove(itemName);
+    return w;
+}
+
+QString controlValue(QWidget* w, const QString& itemName, platform::MessageSink* sink,
+                     store::Settings* settings) {
     if (!w) {
         if (settings)
             settings->DebugOutN(QStringLiteral("getControlValue"),

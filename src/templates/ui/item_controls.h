@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace platform {
 class IniFile;
@@ -34,6 +35,31 @@ bool isBillForm(const QWidget* w);
 // is written to the debug log when settings is given.
 QString getControlValue(QWidget* container, const QString& itemName,
                         platform::MessageSink* sink = nullptr, store::Settings* settings = nullptr);
+// The same for a control already found (w null: not found).
+QString controlValue(QWidget* w, const QString& itemName, platform::MessageSink* sink = nullptr,
+                     store::Settings* settings = nullptr);
+
+// findItemControl under one container, remembered: a print reads every item
+// of the form, a batch run does that for each slip, and each walk over the
+// form's widgets costs more than drawing the value. A remembered control is
+// used only while it exists and still carries the name; a name not found is
+// looked for again next time (its control may be created later). clear()
+// when the controls are rebuilt.
+class ItemControlIndex {
+public:
+    explicit ItemControlIndex(QWidget* container = nullptr) : container_(container) {}
+    void setContainer(QWidget* container) {
+        container_ = container;
+        clear();
+    }
+    QWidget* container() const { return container_; }
+    QWidget* find(const QString& itemName) const;
+    void clear() { found_.clear(); }
+
+private:
+    QWidget* container_;
+    mutable QHash<QString, QPointer<QWidget>> found_;
+};
 
 // Places one item control from a layout cache: shown at x, y, w, h or hidden;
 // a default value is put in (a check box is ticked by any default value).

@@ -426,7 +426,7 @@ void ExpressSlipWindow::loadCompanyList(QComboBox* combo, bool sender) {
 bool ExpressSlipWindow::hiddenByTemplate(const QString& name) const {
     // Before a template is loaded nothing is known to be hidden.
     if (!layoutCache()) return false;
-    return !templates::LayoutCache::placementFromIni(layoutCache(), name).visible;
+    return !templates::LayoutCache::shownInIni(layoutCache(), name);
 }
 
 void ExpressSlipWindow::handsetChanged(bool receiver) {
