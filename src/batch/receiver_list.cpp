@@ -204,6 +204,18 @@ bool ReceiverList::deleteRows(const QList<qint64>& ids) {
     return true;
 }
 
+int ReceiverList::moveToGroup(const QList<qint64>& ids, const QString& group) {
+    if (ids.isEmpty()) return 0;
+    QSqlQuery u(db_);
+    if (!store::runBound(u, QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID IN (%3)")
+                                .arg(kTable, q(QStringLiteral("批打分组")), idList(ids)),
+                         {group.trimmed()})) {
+        error_ = u.lastError().text();
+        return -1;
+    }
+    return u.numRowsAffected();
+}
+
 bool ReceiverList::clearAll() {
     QSqlQuery d(db_);
     if (!d.exec(QStringLiteral("DELETE FROM ") + kTable)) {

@@ -26,6 +26,8 @@ inline const QString kEntryTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // The group name that lists every row whatever its group.
 inline const QString kAllGroups = QStringLiteral("全部列表");
+// The group of rows put aside for a print of their own (the tab 【临时打印】).
+inline const QString kTempGroup = QStringLiteral("临时打印");
 
 struct ListFilter {
     enum class Printed { Any, Unprinted, Printed };
@@ -81,6 +83,9 @@ public:
     bool updateCell(qint64 id, const QString& column, const QString& value);
     bool markPrinted(const QList<qint64>& ids);
     bool deleteRows(const QList<qint64>& ids);
+    // Puts the rows into a group (empty: back into the main list). Returns
+    // the number of rows moved, -1 on failure.
+    int moveToGroup(const QList<qint64>& ids, const QString& group);
     // Deletes every row and starts the numbering again at 1.
     bool clearAll();
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
@@ -174,6 +175,54 @@ private slots:
             QVERIFY(std::abs(byCli.words[i].box.left() - byWindow.words[i].box.left()) < 0.1);
             QVERIFY(std::abs(byCli.words[i].box.top() - byWindow.words[i].box.top()) < 0.1);
         }
+    }
+
+    // Rows moved to 【临时打印】 leave the main list, are listed and printed
+    // on that tab alone, and come back.
+    void movesRowsToTheTemporaryGroup() {
+        Fixture f;
+        QVERIFY(f.open());
+        const qint64 a = f.add("Alice", "13800000001");
+        const qint64 b = f.add("Bob", "13800000002");
+        const qint64 c = f.add("Carol", "13800000003");
+        QItemSelectionModel* sel = f.list->grid()->selectionModel();
+        for (int r : {0, 2})
+            sel->select(f.list->grid()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(f.list->moveSelectedTo(batch::kTempGroup), 2);
+        QCOMPARE(f.list->listedIds(), (QList<qint64>{b}));
+        auto* tabs = f.list->findChild<QTabBar*>("tabPrinted");
+        tabs->setCurrentIndex(3);
+        QCOMPARE(f.list->listedIds(), (QList<qint64>{a, c}));
+        QCOMPARE(f.list->btStartPrintAllClick().printed, (QList<qint64>{a, c}));
+        const auto pdf = testsupport::readPdfWords(f.pdf);
+        QCOMPARE(int(pdf.pages.size()), 2);
+        QVERIFY(pdf.pageText(1).contains("Carol"));
+        QVERIFY(!pdf.pageText(0).contains("Bob") && !pdf.pageText(1).contains("Bob"));
+
+        f.list->grid()->selectRow(0);
+        QCOMPARE(f.list->moveSelectedTo(QString()), 1);
+        QCOMPARE(f.list->listedIds(), (QList<qint64>{c}));
+        tabs->setCurrentIndex(0);
+        QCOMPARE(f.list->listedIds(), (QList<qint64>{a, b}));
+    }
+
+    // The window's size comes back in the next window (its width is held
+    // by the small screen of the test platform); the left column never
+    // takes more than 400 pixels.
+    void remembersItsPlacement() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.list->resize(f.list->width(), 560);
+        f.list->close();
+        BatchPrintWindow again(f.w.get());
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.height(), 560);
+        again.resize(1400, 560);
+        QApplication::processEvents();
+        auto* split = again.findChild<QSplitter*>("Splitter1");
+        split->setSizes({split->width() - 60, 60});
+        QCOMPARE(split->widget(0)->width(), 400);
     }
 
     void selectTopN() {

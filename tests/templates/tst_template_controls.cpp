@@ -127,6 +127,28 @@ private slots:
                  QStringLiteral("zdNothing=nil  not found."));
     }
 
+    // The remembered look-up never hands out a control that is gone or
+    // renamed, and finds one created after a miss.
+    void indexFollowsTheControls() {
+        BillForm b;
+        templates::ui::ItemControlIndex index(b.panel);
+        QVERIFY(!index.find("zdSKR"));
+        auto* first = b.add<QLineEdit>("zdSKR");
+        QCOMPARE(index.find("ZDSKR"), first);
+        QCOMPARE(index.find("ZDSKR"), first);
+        first->setObjectName("zdOld");
+        auto* second = b.add<QLineEdit>("zdSkr");
+        QCOMPARE(index.find("ZDSKR"), second);
+        delete second;
+        auto* third = b.add<QComboBox>("zdSKR");
+        QCOMPARE(index.find("ZDSKR"), third);
+        // Outside the panel the form is searched, as findItemControl does.
+        auto* option = b.add<QCheckBox>("cfgDestSiteIsCity", b.bar);
+        QCOMPARE(index.find("cfgdestsiteiscity"), option);
+        index.setContainer(nullptr);
+        QVERIFY(!index.find("zdSKR"));
+    }
+
     void placingFromTheCache() {
         QTemporaryDir dir;
         const QString file = dir.path() + "/Data/EPData.ini";

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -27,7 +28,10 @@
 #include "bills/express/ui/express_slip_window.h"
 #include "contacts/grid_list_model.h"
 #include "contacts/ui/grid_helpers.h"
+#include "platform/ini_file.h"
 #include "platform/message_sink.h"
+#include "platform/ui/form_face.h"
+#include "store/settings.h"
 #include "store/sql.h"
 
 namespace batch::ui {
@@ -64,6 +68,10 @@ private:
 namespace {
 const QString kCaption = QStringLiteral("青岚软件-批量打印快递单-收件人");
 const QString kSection = QStringLiteral("TfrmMutiPrint");
+const QString kIniSection = QStringLiteral("TFRMMUTIPRINT");
+const QString kLeftWidthKey = QStringLiteral("LeftWidth");
+constexpr int kLeftMax = 400;
+const QString kHelpCaption = QStringLiteral("青岚提示");
 const QStringList kTabs = {QStringLiteral("【所有】"), QStringLiteral("【未打印】"), QStringLiteral("【已打印】"),
                            QStringLiteral("【临时打印】")};
 const QStringList kDateNodes = {QStringLiteral("今天"),     QStringLiteral("最近三天"),   QStringLiteral("最近一周"),
@@ -98,7 +106,15 @@ BatchPrintWindow::~BatchPrintWindow() = default;
 void BatchPrintWindow::build() {
     auto* outer = new QVBoxLayout(this);
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(buildLeft());
+    split->setObjectName(QStringLiteral("Splitter1"));
+    split_ = split;
+    left_ = buildLeft();
+    // The left column keeps every button readable and never takes more than
+    // kLeftMax pixels from the list.
+    left_->setMinimumWidth(left_->minimumSizeHint().width());
+    left_->setMaximumWidth(std::max(kLeftMax, left_->minimumSizeHint().width()));
+    split->addWidget(left_);
+    split->setChildrenCollapsible(false);
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
@@ -129,9 +145,12 @@ void BatchPrintWindow::build() {
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     outer->addWidget(split, 1);
+    auto* bottom = new QHBoxLayout;
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("StatusBar1"));
-    outer->addWidget(status_);
+    bottom->addWidget(status_, 1);
+    bottom->addWidget(buildHelp(this));
+    outer->addLayout(bottom);
 }
 
 QWidget* BatchPrintWindow::buildLeft() {
@@ -191,6 +210,41 @@ QWidget* BatchPrintWindow::buildLeft() {
     l->addWidget(delListed);
     l->addWidget(clear);
     return w;
+}
+
+QWidget* BatchPrintWindow::buildHelp(QWidget* parent) {
+    auto* g = new QWidget(parent);
+    g->setObjectName(QStringLiteral("panelHelp"));
+    auto* l = new QHBoxLayout(g);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    auto link = [&](const char* name, const QString& caption, std::function<void()> fn) {
+        auto* b = button(g, name, caption);
+        b->setFlat(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setStyleSheet(QStringLiteral("QPushButton { color: #1a56c8; text-align: left; padding: 1px 2px; }"));
+        connect(b, &QPushButton::clicked, this, std::move(fn));
+        l->addWidget(b);
+    };
+    auto tell = [this](const QString& text, const QString& caption) {
+        return [this, text, caption] { express_->context().sink->inform(text, caption); };
+    };
+    link("lbPaperSet", QStringLiteral("【怎样设置批打纸张?】"), [this] {
+        if (openVendorPage) openVendorPage(QStringLiteral("/kdd/help/paperset.htm?"));
+    });
+    link("lbPrintNotes", QStringLiteral("【批量打印其他注意】"),
+         tell(QStringLiteral("1.如果是从打印机后面链条自动走纸，打印前要添加和快递单一样大小的纸张规格，否则走纸会跳页。\n"
+                             "  添加纸张规格说明请参见手册或软件右侧在线服务中心【纸张设置】的网页链接；\n\n"
+                             "2.如果是从打印机前方平推进纸，请撕下快递单一张张放，打印一张退一张。"),
+              QStringLiteral("提示")));
+    link("lbHowMulti", QStringLiteral("【怎样点击多选?】"),
+         tell(QStringLiteral("按住Ctrl或Shift键不放开，然后鼠标左键点击表格中的条目可选中多个条目！"), kHelpCaption));
+    link("lbHowSelected", QStringLiteral("【怎样仅打印选中条目?】"),
+         tell(QStringLiteral("选中要打印的条目后，鼠标右击它们，在弹出的菜单中点击“【批量打印选中】条目”"), kHelpCaption));
+    link("lbHowHide", QStringLiteral("【怎样隐藏不用的数据列?】"),
+         tell(QStringLiteral("鼠标右击表格，在弹出的菜单中点击“【隐藏/显示】表格列”,把不需要的列加入到不需要的列表。"),
+              kHelpCaption));
+    return g;
 }
 
 QWidget* BatchPrintWindow::buildFilter() {
@@ -311,6 +365,7 @@ QGroupBox* BatchPrintWindow::buildFillPanel() {
     auto* close = button(g, "btClosePanel", QStringLiteral("关闭"));
     connect(apply, &QPushButton::clicked, this, &BatchPrintWindow::applyFillColumn);
     connect(close, &QPushButton::clicked, g, &QWidget::hide);
+    g->installEventFilter(this);
     row->addWidget(fillEmpty_);
     row->addWidget(apply);
     row->addWidget(close);
@@ -349,7 +404,8 @@ void BatchPrintWindow::ALoadGridData(const QString& group) {
     listCount_->setText(QStringLiteral("0"));
     selectedCount_->setText(QStringLiteral("0"));
     ListFilter f = currentFilter();
-    f.group = group;
+    // The tab 【临时打印】 lists the rows put aside into that group.
+    f.group = group.isEmpty() && tabs_ && tabs_->currentIndex() == 3 ? kTempGroup : group;
     QVariantList binds;
     const QString sql = list_->listQuery(f, &binds);
     QString why;
@@ -611,6 +667,8 @@ void BatchPrintWindow::btFillColumnClick() {
     fillTarget_->setCurrentIndex(-1);
     refillFillSources();
     fillPanel_->show();
+    // The panel takes room from the list: the window grows to the screen.
+    showMaximized();
 }
 
 void BatchPrintWindow::refillFillSources() {
@@ -683,6 +741,20 @@ void BatchPrintWindow::btFromAddrClick() {
     if (added > 0) ALoadGridData();
 }
 
+int BatchPrintWindow::moveSelectedTo(const QString& group) {
+    if (running_) return 0;
+    const QList<qint64> ids = selectedIds();
+    if (ids.isEmpty()) return 0;
+    const int n = list_->moveToGroup(ids, group);
+    if (n < 0) {
+        express_->context().sink->error(QStringLiteral("异常-") + list_->lastError(), kCaption);
+        return n;
+    }
+    ALoadGridData();
+    status_->setText(QStringLiteral("已移动 %1 条到【%2】").arg(n).arg(group.isEmpty() ? QStringLiteral("收件人列表") : group));
+    return n;
+}
+
 void BatchPrintWindow::deleteSelected() {
     if (running_ || !grids_) return;
     grids_->GridSelectedDelete(grid_, QStringLiteral("ReceiverList"), QStringLiteral("收件条目"), QString(),
@@ -708,6 +780,12 @@ void BatchPrintWindow::showContextMenu(const QPoint& at) {
         if (ids.isEmpty()) return;
         if (SendToCheckByID(QString::number(ids.first()))) hide();
     });
+    QMenu* move = menu.addMenu(QStringLiteral("【移动到】.."));
+    const bool inTemp = tabs_->currentIndex() == 3;
+    move->addAction(QStringLiteral("【临时打印】(%1条)").arg(n), this, [this] { moveSelectedTo(kTempGroup); })
+        ->setEnabled(n > 0 && !inTemp);
+    move->addAction(QStringLiteral("【收件人列表】(%1条)").arg(n), this, [this] { moveSelectedTo(QString()); })
+        ->setEnabled(n > 0 && inTemp);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【删除】选中条目(%1条)").arg(n), this, &BatchPrintWindow::deleteSelected)->setEnabled(n > 0);
     menu.addAction(QStringLiteral("【删除】所有列出条目"), this, &BatchPrintWindow::deleteListed);
@@ -723,10 +801,27 @@ void BatchPrintWindow::showContextMenu(const QPoint& at) {
 }
 
 void BatchPrintWindow::showEvent(QShowEvent* e) {
+    if (!placed_) {
+        placed_ = true;
+        if (store::Settings* st = express_->context().settings) {
+            platform::FormFaceLoad(this, st->userIni());
+            const int left = st->userIni().readInteger(kIniSection, kLeftWidthKey, 0);
+            if (left > 0) split_->setSizes({std::min(left, kLeftMax), std::max(1, width() - left)});
+        }
+    }
     QDialog::showEvent(e);
     date2_->setDateTime(QDateTime::currentDateTime());
     date1_->setDateTime(QDateTime::currentDateTime().addDays(-3));
     ALoadGridData();
+}
+
+bool BatchPrintWindow::eventFilter(QObject* watched, QEvent* e) {
+    // A double-click on the fill-column panel closes it.
+    if (watched == fillPanel_ && e->type() == QEvent::MouseButtonDblClick) {
+        fillPanel_->hide();
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void BatchPrintWindow::closeEvent(QCloseEvent* e) {
@@ -736,6 +831,10 @@ void BatchPrintWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     if (grids_ && model_->isOpen()) grids_->GridColsWidthSave(grid_, kSection);
+    if (store::Settings* st = express_->context().settings) {
+        platform::FormFaceSave(this, st->userIni());
+        st->userIni().writeInteger(kIniSection, kLeftWidthKey, left_->width());
+    }
     QDialog::closeEvent(e);
 }
 

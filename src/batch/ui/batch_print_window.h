@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QSplitter;
 class QPushButton;
 class QTabBar;
 class QTableView;
@@ -49,6 +50,8 @@ public:
     std::function<void(QWidget* parent)> importSpreadsheet;
     // Opens the address recogniser in batch mode (set by the opener).
     std::function<void(BatchPrintWindow*)> openRecognizer;
+    // Opens a page of the vendor's site (path and query) in the browser.
+    std::function<void(const QString& pathAndQuery)> openVendorPage;
 
     ReceiverList& list() { return *list_; }
     // Adds one receiver and reloads; "添加失败！" on failure.
@@ -77,6 +80,9 @@ public:
     void btClearClick();
     void btFromAddrClick();
     void selectTab(int index);
+    // "【移动到】..": the selected rows into a group (kTempGroup, or empty for
+    // the main list); the number moved, -1 on failure.
+    int moveSelectedTo(const QString& group);
     void chooseDateRange(const QString& node);
 
     QTableView* grid() const { return grid_; }
@@ -88,12 +94,14 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void build();
     QWidget* buildLeft();
     QWidget* buildFilter();
     QWidget* buildActions();
+    QWidget* buildHelp(QWidget* parent);
     QGroupBox* buildFillPanel();
     RunResult printRows(const QList<qint64>& ids);
     bool fillFromRow(const QHash<QString, QString>& row);
@@ -127,6 +135,9 @@ private:
     QPushButton* stopButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QTabBar* tabs_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QWidget* left_ = nullptr;
+    bool placed_ = false;
     QLabel* status_ = nullptr;
     QGroupBox* fillPanel_ = nullptr;
     QComboBox* fillTarget_ = nullptr;

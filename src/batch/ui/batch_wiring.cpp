@@ -44,12 +44,13 @@ AddressRecognizerWindow* recognizerOf(ExpressSlipWindow* express) {
     return w;
 }
 
-void wireExpressWindow(ExpressSlipWindow* express) {
+void wireExpressWindow(ExpressSlipWindow* express, std::function<void(const QString&)> openVendorPage) {
     if (!express) return;
     if (auto* b = express->findChild<QToolButton*>(QStringLiteral("btMultiPrintS"))) {
         b->setEnabled(true);
-        QObject::connect(b, &QToolButton::clicked, express, [express] {
+        QObject::connect(b, &QToolButton::clicked, express, [express, openVendorPage] {
             BatchPrintWindow* w = batchListOf(express);
+            if (openVendorPage) w->openVendorPage = openVendorPage;
             w->show();
             w->raise();
         });

@@ -204,7 +204,10 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
             delete w;
             return nullptr;
         }
-        batch::ui::wireExpressWindow(w);
+        batch::ui::wireExpressWindow(w, [&m](const QString& pathAndQuery) {
+            const QUrl url = m.core().vendorPage(pathAndQuery);
+            if (url.isValid()) platform::openUrl(url);
+        });
         return w;
     });
     main.setBillWindowFactory(QStringLiteral("m_new_CKSP"), [env](MainWindow& m) -> QWidget* {
