@@ -24,6 +24,8 @@ function(_bp_collect out dir pattern_ui)
     endif()
   endforeach()
   list(FILTER result EXCLUDE REGEX "/main\\.cpp$")
+  # How the program is put together and loaded (src/CMakeLists.txt), not a module.
+  list(FILTER result EXCLUDE REGEX "/shell/launcher/")
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 

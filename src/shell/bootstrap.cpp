@@ -27,7 +27,9 @@ bool canDrawPictures() { return qobject_cast<QGuiApplication*>(QCoreApplication:
 
 }  // namespace
 
-bool prepareDataFolder(const QString& runPath, QString* error) {
+bool prepareDataFolder(const QString& runPath, QString* error, store::Database* mainDb) {
+    store::Database ownConnection;
+    store::Database& conn = mainDb ? *mainDb : ownConnection;
     store::DataFolder::setRunPath(runPath);
     const QString root = store::DataFolder::runPath();
     for (const QString& sub : {QStringLiteral("Data"), QStringLiteral("Image"),
@@ -37,6 +39,20 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
             return false;
         }
     }
+    const QString imageDir = store::DataFolder::imageDir();
+    const QString mainFile = store::DataFolder::mainDatabase();
+    const QString templateFile = store::DataFolder::templateDatabase();
+    // The usual start finds both databases (they appear complete or not at
+    // all) with this release's schema, and needs no lock: taking it writes
+    // and syncs a file on every start. The pictures are written safely
+    // without it.
+    if (QFileInfo::exists(mainFile) && QFileInfo::exists(templateFile) && conn.open(mainFile) &&
+        store::schemaIsCurrent(conn.db(), store::mainTables())) {
+        if (!canDrawPictures()) return true;
+        return templates::writeShippedTemplatePictures(imageDir, error) &&
+               store::writeShippedPictures(imageDir, error);
+    }
+    conn.close();
     // Two first starts at once: the second waits for the first and then finds
     // the database ready. A lock left by a killed process is taken over.
     const QString lockName = root + QStringLiteral("Data/.prepare.lock");
@@ -59,11 +75,9 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
                          : QStringLiteral("无法锁定数据文件夹：%1").arg(root);
         return false;
     }
-    const QString imageDir = store::DataFolder::imageDir();
-    const QString mainDb = store::DataFolder::mainDatabase();
-    if (!QFileInfo::exists(mainDb)) {
+    if (!QFileInfo::exists(mainFile)) {
         const bool ok = store::createDatabaseFile(
-            mainDb, store::mainTables(),
+            mainFile, store::mainTables(),
             [&](QSqlDatabase db, QString* why) {
                 return store::seedShippedData(db, why) && templates::seedShippedTemplates(db, why);
             },
@@ -72,13 +86,11 @@ bool prepareDataFolder(const QString& runPath, QString* error) {
     } else {
         // An existing database: make sure it opens and has every table and
         // column this release uses.
-        store::Database db;
-        if (!db.open(mainDb, error)) return false;
-        if (!store::ensureSchemaCurrent(db.db(), store::mainTables(), error)) return false;
+        if (!conn.open(mainFile, error)) return false;
+        if (!store::ensureSchemaCurrent(conn.db(), store::mainTables(), error)) return false;
     }
-    const QString templateDb = store::DataFolder::templateDatabase();
-    if (!QFileInfo::exists(templateDb)) {
-        if (!store::createDatabaseFile(templateDb, store::templateTables(), nullptr, error))
+    if (!QFileInfo::exists(templateFile)) {
+        if (!store::createDatabaseFile(templateFile, store::templateTables(), nullptr, error))
             return false;
     }
     if (!canDrawPictures()) return true;

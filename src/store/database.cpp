@@ -178,6 +178,8 @@ bool createDatabaseFile(const QString& file, const std::vector<TableDef>& tables
             QString why;
             if (ok) ok = ensureSchema(db, tables, &why);
             if (ok && seed) ok = seed(db, &why);
+            // Stamped as having these tables, so the next start skips the check.
+            if (ok) QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaStamp(tables)));
             if (ok) ok = db.commit();
             else db.rollback();
             if (!ok && error) *error = why.isEmpty() ? db.lastError().text() : why;

@@ -301,12 +301,16 @@ int schemaStamp(const std::vector<TableDef>& tables) {
     return stamp == 0 ? 1 : stamp;
 }
 
-bool ensureSchemaCurrent(QSqlDatabase db, const std::vector<TableDef>& tables, QString* error) {
-    const int stamp = schemaStamp(tables);
+bool schemaIsCurrent(QSqlDatabase db, const std::vector<TableDef>& tables) {
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && q.value(0).toInt() == stamp) return true;
-    q.finish();
+    return q.exec(QStringLiteral("PRAGMA user_version")) && q.next() && q.value(0).toInt() == schemaStamp(tables);
+}
+
+bool ensureSchemaCurrent(QSqlDatabase db, const std::vector<TableDef>& tables, QString* error) {
+    if (schemaIsCurrent(db, tables)) return true;
+    const int stamp = schemaStamp(tables);
     if (!ensureSchema(db, tables, error)) return false;
+    QSqlQuery q(db);
     // Only a hint for the next start: a failure to stamp costs time, not data.
     q.exec(QStringLiteral("PRAGMA user_version = %1").arg(stamp));
     return true;

@@ -35,6 +35,8 @@ bool ensureSchema(QSqlDatabase db, const std::vector<TableDef>& tables, QString*
 // has this release's tables (the check costs milliseconds on every start);
 // after it ran, user_version is set so the next start skips it.
 bool ensureSchemaCurrent(QSqlDatabase db, const std::vector<TableDef>& tables, QString* error);
+// true when the database's user_version says it has the given tables.
+bool schemaIsCurrent(QSqlDatabase db, const std::vector<TableDef>& tables);
 // The user_version of a database whose schema is the given tables.
 int schemaStamp(const std::vector<TableDef>& tables);
 

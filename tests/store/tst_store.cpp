@@ -1,5 +1,8 @@
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +73,24 @@ private slots:
         QSqlQuery q(db.db());
         QVERIFY(q.exec(QStringLiteral("SELECT cvalue FROM configtable WHERE cname='mine'")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("kept"));
+    }
+
+    // A start on a ready folder neither waits for nor takes the lock of a
+    // start that prepares one (taking it writes and syncs a file), and hands
+    // the open main database to the caller.
+    void readyFolderNeedsNoLock() {
+        testsupport::DataFolderFixture fx;
+        QVERIFY(fx.ok());
+        QLockFile held(fx.path() + QStringLiteral("Data/.prepare.lock"));
+        QVERIFY(held.tryLock(0));
+        QElapsedTimer clock;
+        clock.start();
+        store::Database db;
+        QString why;
+        QVERIFY2(shell::prepareDataFolder(fx.path(), &why, &db), qPrintable(why));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.fileName(), QFileInfo(fx.path() + QStringLiteral("Data/EPData.ini")).absoluteFilePath());
     }
 
     // The schema check runs only when user_version says the database is not

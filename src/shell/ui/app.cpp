@@ -17,6 +17,7 @@
 #include "shell/ui/splash_screen.h"
 #include "shell/ui/main_window.h"
 #include "store/data_folder.h"
+#include "store/database.h"
 #include "store/shipped_data.h"
 
 namespace shell {
@@ -60,7 +61,9 @@ int runApplication(QApplication& app) {
         }
     }
     QString why;
-    if (!prepareDataFolder(runPath, &why)) {
+    // Open until the main window has its own connection.
+    store::Database bootConnection;
+    if (!prepareDataFolder(runPath, &why, &bootConnection)) {
         splash.reset();
         QMessageBox::critical(nullptr, QStringLiteral("错误"), QStringLiteral("程序加载错误：") + why);
         return 1;
@@ -83,6 +86,7 @@ int runApplication(QApplication& app) {
         return 0;
     }
     // What the first frame did not need.
+    bootConnection.close();
     QApplication::setWindowIcon(programIcon());
     main.finishStartup();
     // Nobody reaches a bill before logging in, when the option asks for it.
