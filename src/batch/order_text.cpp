@@ -518,10 +518,18 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     // A name after the street, set off by a blank ("…3号 找 张飞 手机"): words of
     // one character and key words around it go with it.
     QString tailName;
+    QStringList remarks;
     {
         static const RX filler(QStringLiteral("^(?:.|手机|电话|手机号|联系电话|收件人|收货人|联系人|收件|收货)$"));
+        // "…88号 周一至周五送货": a wish for the courier after the street.
+        static const RX wish(QStringLiteral(
+            "^[^0-9]{0,12}(?:送货|派送|送达|配送|签收|门卫|快递柜|驿站|代收|电话联系|打电话|谢谢|尽快发货)[^0-9]{0,8}$"));
         QStringList words = street.split(u' ', Qt::SkipEmptyParts);
         const qsizetype before = words.size();
+        while (words.size() > 1 && wish.match(words.last()).hasMatch()) {
+            const QString w = words.takeLast();
+            if (!kNotNames.contains(w) || w.size() > 4) remarks.prepend(w);
+        }
         while (words.size() > 1 && filler.match(words.last()).hasMatch()) words.removeLast();
         if (words.size() > 1 && looksLikeName(unmarked(words.last()))) {
             tailName = unmarked(words.takeLast());
@@ -571,6 +579,7 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
 
     f.country = keyed.values.value(QStringLiteral("country")).value(0).simplified();
     f.annotation = keyed.values.value(QStringLiteral("remark")).join(u' ').simplified();
+    if (f.annotation.isEmpty()) f.annotation = remarks.join(u' ');
 
     f.street = street.simplified();
     // A street that is only a leftover word of the name is no street.

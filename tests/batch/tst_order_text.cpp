@@ -18,7 +18,7 @@ QString fieldOf(const OrderFields& f, const QString& name) {
     const QHash<QString, QString> m = {{"name", f.name},         {"mobile", f.mobile},   {"phone", f.phone},
                                        {"province", f.province}, {"city", f.city},       {"district", f.district},
                                        {"street", f.street},     {"postcode", f.postcode}, {"company", f.company},
-                                       {"country", f.country}};
+                                       {"country", f.country},   {"annotation", f.annotation}};
     return m.value(name);
 }
 
@@ -187,6 +187,10 @@ private slots:
         QTest::newRow("city key") << keyed << "city" << "成都市";
         QTest::newRow("district opening the address") << keyed << "district" << "武侯区";
         QTest::newRow("street after the keyed levels") << keyed << "street" << "人民南路四段12号";
+        QTest::newRow("wish after the street is no street")
+            << "收件人:李四 13800138000 广东省深圳市南山区科技园1号 周一至周五送货" << "street" << "科技园1号";
+        QTest::newRow("wish after the street is the remark")
+            << "收件人:李四 13800138000 广东省深圳市南山区科技园1号 周一至周五送货" << "annotation" << "周一至周五送货";
         QTest::newRow("hong kong levels") << "陈二 香港九龙油尖旺区弥敦道1号 13500001111" << "district"
                                           << "油尖旺区";
         QTest::newRow("company not cut at 办") << "公司:市政府办公室\n联系人:林三\n地址:广东省广州市越秀区府前路1号"
