@@ -68,10 +68,17 @@ QStringList Lookups::loadProvinces() const {
 QStringList Lookups::loadCitysByProvince(const QString& province) const {
     const QString p = province.trimmed();
     if (p.isEmpty()) return {};
-    return store::queryTexts(db_.db(),
+    const QStringList exact = store::queryTexts(db_.db(),
                  QStringLiteral("SELECT DISTINCT \"二级代码\" FROM DMTable2 WHERE trim(\"一级代码\") = ? "
                                 "AND \"类型\" = ? AND \"二级代码\" IS NOT NULL ORDER BY \"二级代码\""),
                  {p, kProvinceKind});
+    if (!exact.isEmpty() || p.size() < 2) return exact;
+    // A short name as recognised order texts give it (广东, 广西) finds the
+    // province the list writes in full (广东省, 广西壮族自治区).
+    return store::queryTexts(db_.db(),
+                 QStringLiteral("SELECT DISTINCT \"二级代码\" FROM DMTable2 WHERE substr(trim(\"一级代码\"), 1, ?) = ? "
+                                "AND \"类型\" = ? AND \"二级代码\" IS NOT NULL ORDER BY \"二级代码\""),
+                 {int(p.size()), p, kProvinceKind});
 }
 
 }  // namespace contacts

@@ -76,7 +76,7 @@ private slots:
     void currencyAndProvinceLookups() {
         exec(QStringLiteral("INSERT INTO coins(\"币种\",\"缩写\",\"顺序\") VALUES('人民币','￥',2),('美元','$',1)"));
         exec(QStringLiteral("INSERT INTO DMTable2 VALUES('省市','广东','深圳'),('省市','广东 ','广州'),"
-                            "('省市','北京','北京'),('其他','广东','X')"));
+                            "('省市','北京','北京'),('其他','广东','X'),('省市','广西壮族自治区','南宁市')"));
         contacts::Lookups l(*db);
         QCOMPARE(l.getMoneyCodeByName(QStringLiteral("美元")), QStringLiteral("$"));
         QCOMPARE(l.getMoneyNameByCode(QStringLiteral("￥")), QStringLiteral("人民币"));
@@ -84,6 +84,9 @@ private slots:
         QCOMPARE(l.loadMoneyTypeList().size(), 2);
         QCOMPARE(l.loadCitysByProvince(QStringLiteral(" 广东")), (QStringList{"广州", "深圳"}));
         QCOMPARE(l.loadCitysByProvince(QString()), QStringList());
+        // The short name of a province written out in the list.
+        QCOMPARE(l.loadCitysByProvince(QStringLiteral("广西")), QStringList{"南宁市"});
+        QCOMPARE(l.loadCitysByProvince(QStringLiteral("广")), QStringList());
         QVERIFY(l.loadProvinces().contains(QStringLiteral("北京")));
     }
 
