@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gbk.h"
 #include "platform/spreadsheet_reader.h"
 
 namespace platform {
@@ -25,22 +23,58 @@ namespace {
 constexpr int kMaxColumnWidth = 80;
 
 // Display width of a text in a spreadsheet column: a CJK character is about
-// two Latin ones wide, and only the longest line counts.
-int textWidth(const QString& text) {
-    if (!text.contains(u'\n')) return gbkByteLength(text);
-    int best = 0;
-    for (const QString& line : text.split(u'\n')) best = std::max(best, gbkByteLength(line));
-    return best;
+// two Latin ones wide (as its GBK bytes), and only the longest line counts.
+int textWidth(std::string_view utf8) {
+    int best = 0, line = 0;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            best = std::max(best, line);
+            line = 0;
+        } else if (c < 0x80) {
+            line += 1;
+        } else if (c >= 0xC0) {
+            line += 2;  // the lead byte of a character beyond ASCII
+        }
+    }
+    return std::max(best, line);
 }
+
+// Characters as a worksheet counts them (UTF-16 units).
+int cellLength(std::string_view utf8) {
+    int n = 0;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80 || c >= 0xC0) ++n;
+        if (c >= 0xF0) ++n;  // outside the BMP: a surrogate pair
+    }
+    return n;
+}
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Text that itself reads like the _xHHHH_ escape of a character must have
 // its underscore escaped, or a spreadsheet shows the character instead.
-QString escapeLiteralEscapes(const QString& s) {
-    if (!s.contains(QLatin1String("_x"))) return s;
-    static const QRegularExpression re(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    QString out = s;
-    out.replace(re, QStringLiteral("_x005F_\\1"));
-    return out;
+// out gets the text as libxlsxwriter takes it, NUL-terminated.
+void escapeLiteralEscapes(std::string_view s, std::string* out) {
+    out->clear();
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const size_t u = s.find("_x", i);
+        if (u == std::string_view::npos) break;
+        if (u + 6 < n && isHex(s[u + 2]) && isHex(s[u + 3]) && isHex(s[u + 4]) && isHex(s[u + 5]) &&
+            s[u + 6] == '_') {
+            out->append(s.data() + i, u - i);
+            out->append("_x005F");
+            out->append(s.data() + u, 7);
+            i = u + 7;
+        } else {
+            out->append(s.data() + i, u + 1 - i);
+            i = u + 1;
+        }
+    }
+    out->append(s.data() + i, n - i);
 }
 
 QString lxwMessage(lxw_error e) {
@@ -59,7 +93,7 @@ struct XlsxWriter::Impl {
     QByteArray tmpdir;
     QStringList headings;
     int row = 0;
-    std::vector<int> widths;
+    std::vector<int> widths;  // by column, in character widths
 
     void discard() {
         if (book) {
@@ -70,7 +104,10 @@ struct XlsxWriter::Impl {
         partial.clear();
     }
 
-    bool write(const QStringList& cells, bool header, QString* error) {
+    std::string scratch;
+    std::vector<char> rowBuffer;  // stdio buffer of the rows' temporary file
+
+    bool write(const std::vector<std::string_view>& cells, bool header, QString* error) {
         if (!book) {
             if (error) *error = QStringLiteral("导出文件没有打开");
             return false;
@@ -79,39 +116,32 @@ struct XlsxWriter::Impl {
             if (error) *error = QStringLiteral("数据超过%1行，一个工作表放不下").arg(maxRows);
             return false;
         }
-        if (header) headings = cells;
-        if (int(widths.size()) < cells.size()) widths.resize(cells.size(), 0);
+        if (header)
+            for (const std::string_view c : cells) headings << QString::fromUtf8(c.data(), qsizetype(c.size()));
+        if (widths.size() < cells.size()) widths.resize(cells.size(), 0);
         lxw_format* format = header ? headFormat : cellFormat;
-        for (int c = 0; c < cells.size(); ++c) {
-            const QString& text = cells[c];
-            lxw_error rc = LXW_NO_ERROR;
-            if (text.size() > maxCellChars) {
-                rc = LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED;
-            } else if (text.isEmpty()) {
-                rc = worksheet_write_blank(sheet, lxw_row_t(row), lxw_col_t(c), format);
-            } else {
-                widths[c] = std::max(widths[c], textWidth(text));
-                rc =
-                    worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c),
-                                           escapeLiteralEscapes(text).toUtf8().constData(), format);
-            }
-            if (rc == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const std::string_view text = cells[c];
+            if (text.empty()) continue;  // the column's format covers it
+            if (const int length = cellLength(text); length > maxCellChars) {
                 if (error) {
-                    const QString heading =
-                        c < headings.size() && !header ? headings[c] : QString();
+                    const QString heading = int(c) < headings.size() && !header ? headings[int(c)] : QString();
                     *error =
                         QStringLiteral(
                             "第%1行第%2列%3的内容有%4个字符，超过表格单元格最多能容纳的%5个字符，"
                             "导出已中止（内容不会被截断）")
                             .arg(row + 1)
-                            .arg(columnLetters(c))
-                            .arg(heading.isEmpty() ? QString()
-                                                   : QStringLiteral("（%1）").arg(heading))
-                            .arg(text.size())
+                            .arg(columnLetters(int(c)))
+                            .arg(heading.isEmpty() ? QString() : QStringLiteral("（%1）").arg(heading))
+                            .arg(length)
                             .arg(maxCellChars);
                 }
                 return false;
             }
+            widths[c] = std::max(widths[c], textWidth(text));
+            escapeLiteralEscapes(text, &scratch);
+            const lxw_error rc =
+                worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), scratch.c_str(), format);
             if (rc != LXW_NO_ERROR) {
                 if (error) *error = lxwMessage(rc);
                 return false;
@@ -119,6 +149,18 @@ struct XlsxWriter::Impl {
         }
         ++row;
         return true;
+    }
+
+    bool write(const QStringList& cells, bool header, QString* error) {
+        std::vector<QByteArray> utf8;
+        utf8.reserve(size_t(cells.size()));
+        std::vector<std::string_view> views;
+        views.reserve(size_t(cells.size()));
+        for (const QString& c : cells) {
+            utf8.push_back(c.toUtf8());
+            views.emplace_back(utf8.back().constData(), size_t(utf8.back().size()));
+        }
+        return write(views, header, error);
     }
 };
 
@@ -165,6 +207,12 @@ bool XlsxWriter::open(const QString& path, QString* error) {
         return false;
     }
     d->sheet = workbook_add_worksheet(d->book, "Sheet1");
+    // The rows go to this temporary file through stdio's 4 KB buffer: a
+    // million rows are then a million write calls. Nothing is written yet.
+    if (d->sheet && d->sheet->optimize_tmpfile) {
+        d->rowBuffer.resize(size_t(1) << 20);
+        std::setvbuf(d->sheet->optimize_tmpfile, d->rowBuffer.data(), _IOFBF, d->rowBuffer.size());
+    }
     d->headFormat = workbook_add_format(d->book);
     d->cellFormat = workbook_add_format(d->book);
     for (lxw_format* f : {d->headFormat, d->cellFormat}) {
@@ -187,6 +235,10 @@ bool XlsxWriter::writeRow(const QStringList& cells, QString* error) {
     return d->write(cells, false, error);
 }
 
+bool XlsxWriter::writeRow(const std::vector<std::string_view>& cells, QString* error) {
+    return d->write(cells, false, error);
+}
+
 bool XlsxWriter::finish(QString* error) {
     if (!d->book) {
         if (error) *error = QStringLiteral("导出文件没有打开");
@@ -194,7 +246,7 @@ bool XlsxWriter::finish(QString* error) {
     }
     for (int c = 0; c < int(d->widths.size()); ++c) {
         const double w = std::min(kMaxColumnWidth, std::max(4, d->widths[c] + 2));
-        worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), w, nullptr);
+        worksheet_set_column(d->sheet, lxw_col_t(c), lxw_col_t(c), w, d->cellFormat);
     }
     const lxw_error rc = workbook_close(d->book);
     d->book = nullptr;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -15,7 +17,8 @@ namespace platform {
 // one.
 //
 // Every cell is stored as text (number format "@") in a 9-point font; the
-// header row is bold. finish() sizes each column to its longest text.
+// header row is bold. Empty cells are not written: their columns carry the
+// same text format. finish() sizes each column to its longest text.
 // A cell longer than a worksheet cell holds stops the export with a message
 // naming its row and column: nothing is ever cut.
 class XlsxWriter {
@@ -33,6 +36,9 @@ class XlsxWriter {
     bool open(const QString& path, QString* error = nullptr);
     bool writeHeader(const QStringList& cells, QString* error = nullptr);
     bool writeRow(const QStringList& cells, QString* error = nullptr);
+    // The same from UTF-8 texts: an export of a million rows spends less on
+    // converting than on anything else it does.
+    bool writeRow(const std::vector<std::string_view>& cells, QString* error = nullptr);
     bool finish(QString* error = nullptr);
     void abort();
 

@@ -1,13 +1,11 @@
 #include "shell/cli_export.h"
 
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "platform/file_target.h"
 #include "platform/xlsx_writer.h"
 #include "shell/cli.h"
+#include "store/bulk_statement.h"
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/schema.h"
@@ -71,30 +69,27 @@ int cmdExport(QStringList args, QTextStream& out, QTextStream& err) {
         return 1;
     }
     const QString table = QString::fromLatin1(pick->table);
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM ") + store::quoteIdentifier(table) +
-                QStringLiteral(" ORDER BY ") + store::quoteIdentifier(QString::fromUtf8(pick->key)))) {
-        err << "billprint export: " << q.lastError().text() << "\n";
+    // Read straight from SQLite as UTF-8, the form the writer takes.
+    store::BulkStatement q;
+    if (!q.prepare(db.db(), QStringLiteral("SELECT * FROM ") + store::quoteIdentifier(table) +
+                                QStringLiteral(" ORDER BY ") + store::quoteIdentifier(QString::fromUtf8(pick->key)))) {
+        err << "billprint export: " << q.lastError() << "\n";
         return 1;
     }
-    const QSqlRecord rec = q.record();
+    const int columns = q.columnCount();
     QStringList head;
-    for (int c = 0; c < rec.count(); ++c) head << rec.fieldName(c);
+    for (int c = 0; c < columns; ++c) head << q.columnName(c);
     platform::XlsxWriter xlsx;
     int rows = 0;
     bool ok = xlsx.open(target.writePath, &why) && xlsx.writeHeader(head, &why);
+    std::vector<std::string_view> cells(static_cast<size_t>(columns));
     while (ok && q.next()) {
-        QStringList cells;
-        for (int c = 0; c < rec.count(); ++c) {
-            const QVariant v = q.value(c);
-            cells << (v.isNull() ? QString() : v.toString());
-        }
+        for (int c = 0; c < columns; ++c) cells[size_t(c)] = q.utf8(c);
         ok = xlsx.writeRow(cells, &why);
         ++rows;
     }
-    if (ok && q.lastError().isValid()) {
-        why = q.lastError().text();
+    if (ok && !q.lastError().isEmpty()) {
+        why = q.lastError();
         ok = false;
     }
     if (ok) ok = xlsx.finish(&why);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QLocale>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -75,6 +76,25 @@ QString BulkStatement::text(int column) const {
     const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
     if (!p) return QString();
     return QString(reinterpret_cast<const QChar*>(p), sqlite3_column_bytes16(stmt_, column) / 2);
+}
+
+std::string_view BulkStatement::utf8(int column) {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_FLOAT: {
+            // SQLite's own rendering differs from Qt's (1.0e+20 against 1e+20).
+            if (numbers_.size() <= size_t(column)) numbers_.resize(size_t(column) + 1);
+            numbers_[size_t(column)] =
+                QString::number(sqlite3_column_double(stmt_, column), 'g', QLocale::FloatingPointShortest)
+                    .toStdString();
+            return numbers_[size_t(column)];
+        }
+        default: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+            return p ? std::string_view(p, size_t(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+        }
+    }
 }
 
 void BulkStatement::reset() {

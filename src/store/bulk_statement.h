@@ -2,6 +2,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,6 +41,9 @@ class BulkStatement {
     QString columnName(int column) const;
     // A column of the current row as text (NULL as empty).
     QString text(int column) const;
+    // The same as UTF-8, valid until the next step. Numbers read as
+    // QVariant::toString() shows them.
+    std::string_view utf8(int column);
     // Ends the query and unbinds every parameter, for the next run.
     void reset();
 
@@ -48,6 +54,7 @@ class BulkStatement {
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString error_;
+    std::vector<std::string> numbers_;  // by column, for utf8()
 };
 
 }  // namespace store

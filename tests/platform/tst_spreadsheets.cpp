@@ -331,8 +331,8 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("out.xlsx"));
         platform::XlsxWriter w;
         QVERIFY(w.open(file));
-        QVERIFY(w.writeHeader({QStringLiteral("名称"), QStringLiteral("备注")}));
-        const QStringList cells{QStringLiteral(" 0042 "), QStringLiteral("a\r\nb _x0041_ <&> \u0001")};
+        QVERIFY(w.writeHeader({QStringLiteral("名称"), QString(), QStringLiteral("备注")}));
+        const QStringList cells{QStringLiteral(" 0042 "), QString(), QStringLiteral("a\r\nb _x0041_ <&> \u0001 中_x4E2D")};
         QVERIFY(w.writeRow(cells));
         QVERIFY(w.finish());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
