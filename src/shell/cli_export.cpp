@@ -7,6 +7,7 @@
 #include "shell/cli.h"
 #include "store/bulk_statement.h"
 #include "store/data_folder.h"
+#include "store/row_prefetch.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -69,7 +70,8 @@ int cmdExport(QStringList args, QTextStream& out, QTextStream& err) {
         return 1;
     }
     const QString table = QString::fromLatin1(pick->table);
-    // Read straight from SQLite as UTF-8, the form the writer takes.
+    // Read straight from SQLite as UTF-8, the form the writer takes, on a
+    // thread of its own while the writer works.
     store::BulkStatement q;
     if (!q.prepare(db.db(), QStringLiteral("SELECT * FROM ") + store::quoteIdentifier(table) +
                                 QStringLiteral(" ORDER BY ") + store::quoteIdentifier(QString::fromUtf8(pick->key)))) {
@@ -82,15 +84,21 @@ int cmdExport(QStringList args, QTextStream& out, QTextStream& err) {
     platform::XlsxWriter xlsx;
     int rows = 0;
     bool ok = xlsx.open(target.writePath, &why) && xlsx.writeHeader(head, &why);
-    std::vector<std::string_view> cells(static_cast<size_t>(columns));
-    while (ok && q.next()) {
-        for (int c = 0; c < columns; ++c) cells[size_t(c)] = q.utf8(c);
-        ok = xlsx.writeRow(cells, &why);
-        ++rows;
-    }
-    if (ok && !q.lastError().isEmpty()) {
-        why = q.lastError();
-        ok = false;
+    if (ok) {
+        store::RowPrefetch prefetch(q);
+        store::RowPrefetch::Batch batch;
+        std::vector<std::string_view> cells;
+        while (ok && prefetch.next(&batch)) {
+            for (size_t r = 0; ok && r < batch.rows(); ++r) {
+                batch.row(r, &cells);
+                ok = xlsx.writeRow(cells, &why);
+                if (ok) ++rows;
+            }
+        }
+        if (ok && !prefetch.error().isEmpty()) {
+            why = prefetch.error();
+            ok = false;
+        }
     }
     if (ok) ok = xlsx.finish(&why);
     if (!ok) {
