@@ -9,6 +9,7 @@
 #include "batch/receiver_list.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
+#include "platform/sheet_read_ahead.h"
 #include "platform/spreadsheet_reader.h"
 #include "store/bulk_statement.h"
 #include "store/sql.h"
@@ -426,7 +427,8 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     const int remark = importTargetIndex(QStringLiteral("cbRemark"));
     platform::SheetRow sheetRow;
     std::vector<QString> v(targets.size());
-    while (reader_->nextRow(&sheetRow)) {
+    auto rows = std::make_unique<platform::SheetReadAhead>(*reader_);
+    while (rows->nextRow(&sheetRow)) {
         if (sheetRow.number <= titleRow_) continue;
         const int r = sheetRow.number;
         if (r > o.maxRows) {
@@ -514,7 +516,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         else if (!failedRow) ++result.skipped;
         if (sinceTick.elapsed() >= 100 || sinceCommit.elapsed() >= 1000) {
             if (sinceCommit.elapsed() >= 1000) commit();
-            if (tick) tick({r, reader_->progress(), result.stored, result.skipped});
+            if (tick) tick({r, rows->progress(), result.stored, result.skipped});
             sinceTick.restart();
         }
         if (stopRequested && stopRequested()) {
@@ -526,6 +528,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
             sinceTick.restart();
         }
     }
+    rows.reset();  // the reader is ours again
     if (reader_->failed()) result.readError = reader_->error();
     db_.commit();
     log.endBatch();

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <QVariant>
 
 namespace store {
@@ -33,6 +34,7 @@ bool BulkStatement::prepare(QSqlDatabase db, const QString& sql) {
         stmt_ = nullptr;
         return false;
     }
+    texts_.assign(size_t(sqlite3_bind_parameter_count(stmt_)), std::string());
     return true;
 }
 
@@ -42,8 +44,18 @@ bool BulkStatement::failed() {
 }
 
 void BulkStatement::bindText(int index, const QString& text) {
-    // utf16() of a null string is an empty text, so nothing binds as NULL.
-    sqlite3_bind_text16(stmt_, index + 1, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+    // Bound as UTF-8, the database's own encoding: SQLite then stores the
+    // bytes as they are instead of converting (and allocating) per value.
+    // texts_ was sized at prepare(): growing it would move the texts
+    // already bound.
+    if (index < 0 || size_t(index) >= texts_.size()) return;
+    std::string& buf = texts_[size_t(index)];
+    buf.resize(size_t(text.size()) * 3 + 1);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    char* end = utf8.appendToBuffer(buf.data(), text);
+    const auto n = int(end - buf.data());
+    // A non-null pointer even for an empty text, so nothing binds as NULL.
+    sqlite3_bind_text(stmt_, index + 1, buf.data(), n, SQLITE_STATIC);
 }
 
 void BulkStatement::bindInt(int index, qint64 value) {

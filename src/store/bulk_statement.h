@@ -28,8 +28,7 @@ class BulkStatement {
     bool prepare(QSqlDatabase db, const QString& sql);
     bool isReady() const { return stmt_ != nullptr; }
 
-    // Parameters count from 0. The text must stay unchanged until exec():
-    // SQLite reads it there. A null QString binds an empty text, never NULL.
+    // Parameters count from 0. A null QString binds an empty text, never NULL.
     void bindText(int index, const QString& text);
     void bindInt(int index, qint64 value);
     // Runs an insert or update, then unbinds every parameter (NULL).
@@ -55,6 +54,7 @@ class BulkStatement {
     sqlite3_stmt* stmt_ = nullptr;
     QString error_;
     std::vector<std::string> numbers_;  // by column, for utf8()
+    std::vector<std::string> texts_;    // by parameter, what bindText() bound
 };
 
 }  // namespace store
