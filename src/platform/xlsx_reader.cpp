@@ -1,9 +1,9 @@
 #include <QHash>
+#include <QList>
 #include <climits>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <QList>
 #include <vector>
 
 #include "platform/cell_format.h"

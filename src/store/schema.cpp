@@ -149,7 +149,9 @@ std::vector<TableDef> buildMain() {
                             "备注", "目的站", "批打分组", "列表名", "件数", "重量", "费用", "体积", "代收金额",
                             "手续费", "保价金额", "保价费", "运费", "加急费", "包装费", "送货费", "其他费",
                             "金额大写1", "自定义3", "自定义4", "自定义5"});
-        p.indexes = {QStringLiteral("CREATE INDEX IF NOT EXISTS ix_receiver_list ON ReceiverList(\"列表名\", \"批打分组\")")};
+        // The import's repeat check looks rows up by name.
+        p.indexes = {QStringLiteral("CREATE INDEX IF NOT EXISTS ix_receiver_list ON ReceiverList(\"列表名\", \"批打分组\")"),
+                     QStringLiteral("CREATE INDEX IF NOT EXISTS ix_receiver_name ON ReceiverList(\"全称\")")};
         t.push_back(p);
     }
     t.push_back({QStringLiteral("MatchColumn"),
