@@ -1,6 +1,7 @@
 #include "batch/divisions.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace batch {
@@ -88,8 +89,11 @@ const Divisions& Divisions::shipped() {
     return d;
 }
 
-void Divisions::add(const QString& province, const QString& city, const QString& county) {
+void Divisions::add(const QString& province, const QString& city, const QString& countyListed) {
     if (province.isEmpty() || city.isEmpty()) return;
+    // "嘉模堂区（氹仔）": texts write the name without the bracket.
+    QString county = countyListed;
+    if (const qsizetype b = county.indexOf(u'（'); b >= 2) county.truncate(b);
     for (const QString& n : provinceShorts(province) + QStringList{province, city, cityShort(city), county})
         if (!n.isEmpty()) firstChars_.insert(n[0]);
     if (!provinceShown_.contains(province)) {
@@ -109,6 +113,8 @@ void Divisions::add(const QString& province, const QString& city, const QString&
             cityByName_[city] << index;
             const QString s = cityShort(city);
             if (!s.isEmpty() && !kMunicipalities.contains(city)) cityByShort_[s] << index;
+            // 延边州, 恩施州: an autonomous prefecture as people write it.
+            if (!s.isEmpty() && city.endsWith(QStringLiteral("自治州"))) cityByShort_[s + u'州'] << index;
             maxName_ = std::max<int>(maxName_, city.size());
         }
     }
@@ -216,8 +222,13 @@ Region Divisions::chainAt(const QString& text, qsizetype at) const {
     if (county.isEmpty() && provinceShort && kMunicipalities.contains(province) &&
         text.mid(at + province.size() - 1, 1) != QStringLiteral("市"))
         return r;
-    // A bare short name is a word, not a place (广东凉茶).
-    if (county.isEmpty() && ((provinceShort && city.isEmpty()) || (cityShortUsed && province.isEmpty())))
+    // A bare short name is a word, not a place (广东凉茶); Hong Kong and Macau
+    // are written so ("澳门氹仔…"), unless a street is named after them (香港中路).
+    static const QRegularExpression street(QStringLiteral("^[东西南北中]?(?:路|街|大道|道|巷)"));
+    const bool bareRegion = province.endsWith(QStringLiteral("特别行政区")) && city.isEmpty() &&
+                            !street.match(QStringView(text).mid(pos)).hasMatch();
+    if (county.isEmpty() && !bareRegion &&
+        ((provinceShort && city.isEmpty()) || (cityShortUsed && province.isEmpty())))
         return r;
     if (province.isEmpty()) {
         const QList<int> list = cityByName_.value(city);

@@ -20,7 +20,7 @@ const QString kSurnames = QStringLiteral(
     "阮欧柳莫葛文温易卓樊谷骆喻邢蓝殷饶凌覃伍单祝褚向柯倪庞关闫鲁甘景纪舒屈项涂童齐黎宁兰路俞季包左费汤焦车"
     "秦巫聂祁申艾尚靳华房裴曲苗岳梅卞储池米梁练揭禤麦植冼岑利古符卜占查郎茅苟芦管扈仇连鞠邬储隋晏郜滕沙窦"
     "晋乔杭裘邝麻仲荣鲍丰戚解伏庄应宫盛刁付安冉敖衣冷辛乐佟郁俞游瞿蒲闵娄粟蓬全强耿宗迟巩都阙商卫桂危佘匡"
-    "和昌湛农仝帅原逯钮缪习红达母那寇过补仉畅亓宿羊禹铁竺戈芮郦宦归栗谈帖哈阿买依努热");
+    "和昌湛农仝帅原逯钮缪习红达母那寇过补仉畅亓宿羊禹铁竺戈芮郦宦归栗谈帖哈阿买依努热朴");
 const QStringList kCompoundSurnames = {
     QStringLiteral("欧阳"), QStringLiteral("司马"), QStringLiteral("上官"), QStringLiteral("诸葛"), QStringLiteral("东方"),
     QStringLiteral("皇甫"), QStringLiteral("慕容"), QStringLiteral("尉迟"), QStringLiteral("公孙"), QStringLiteral("令狐"),
@@ -500,7 +500,10 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         if (!n.isEmpty() && n.size() <= 24 && !kNotNames.contains(n)) names << Found{n, -1};
     }
     // "张三收", "张三(收)": the receiver marked as such.
-    auto unmarked = [](const QString& w) {
+    auto unmarked = [](QString w) {
+        // "金正恩?", "张三。": chat punctuation after the name.
+        static const RX trailing(QStringLiteral("[?!.~\\x{3002}\\x{2026}]+$"));
+        w.remove(trailing);
         static const RX marked(QStringLiteral("^(.{2,20}?)[ ]{0,2}(?:\\(?(?:收件|收货|收)\\)?|\\((?:先生|女士|小姐)\\)?)$"));
         const auto m = marked.match(w);
         return m.hasMatch() && looksLikeName(m.captured(1)) ? m.captured(1) : w;

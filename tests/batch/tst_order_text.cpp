@@ -191,6 +191,13 @@ private slots:
             << "收件人:李四 13800138000 广东省深圳市南山区科技园1号 周一至周五送货" << "street" << "科技园1号";
         QTest::newRow("wish after the street is the remark")
             << "收件人:李四 13800138000 广东省深圳市南山区科技园1号 周一至周五送货" << "annotation" << "周一至周五送货";
+        QTest::newRow("chat punctuation after the name")
+            << "发到 吉林省延边朝鲜族自治州延吉市 进学街1号 金正恩？ 13800001234" << "name" << "金正恩";
+        QTest::newRow("macau written short") << "澳门氹仔孙逸仙大马路1号 何鸿燊 13800001234" << "province" << "澳门";
+        QTest::newRow("macau district without its bracket")
+            << "澳门特别行政区 澳门外岛 嘉模堂区 孙逸仙大马路1号 何超琼 13800001234" << "district" << "嘉模堂区";
+        QTest::newRow("street named after hong kong") << "香港中路76号 林一 13800001234" << "province" << "";
+        QTest::newRow("prefecture written 州") << "延边州延吉市进学街1号 朴树 13800001234" << "name" << "朴树";
         QTest::newRow("hong kong levels") << "陈二 香港九龙油尖旺区弥敦道1号 13500001111" << "district"
                                           << "油尖旺区";
         QTest::newRow("company not cut at 办") << "公司:市政府办公室\n联系人:林三\n地址:广东省广州市越秀区府前路1号"
