@@ -12,9 +12,8 @@ namespace shell {
 // databases from the shipped data when they are missing. An existing
 // database is never overwritten; one that is not a usable SQLite file is
 // reported and left as it is. false with the reason in error.
-// mainDb: when given, the existing main database is left open in it, so a
-// caller that opens it again at once (the main window) does not pay for
-// SQLite closing and reopening its log in between.
+// mainDb: when given, the existing main database is left open in it, for a
+// caller that needs it next (the main window takes the connection over).
 bool prepareDataFolder(const QString& runPath, QString* error, store::Database* mainDb = nullptr);
 
 }  // namespace shell

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <utility>
 
 #include "store/schema.h"
 
@@ -120,6 +121,13 @@ void Database::close() {
     QSqlDatabase::removeDatabase(name_);
     name_.clear();
     file_.clear();
+}
+
+void Database::takeOver(Database& other) {
+    if (&other == this) return;
+    close();
+    name_ = std::exchange(other.name_, QString());
+    file_ = std::exchange(other.file_, QString());
 }
 
 bool Database::isOpen() const {

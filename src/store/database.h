@@ -25,6 +25,9 @@ public:
     // A second connection to the file this one is open on.
     bool openSecond(const Database& other, QString* error = nullptr);
     void close();
+    // Takes over other's connection (other is left closed): one connection
+    // handed on instead of a second one opened.
+    void takeOver(Database& other);
 
     bool isOpen() const;
     QString fileName() const { return file_; }

@@ -26,6 +26,7 @@
 #include "bills/receipts/ui/receipt_window.h"
 #include "shell/ui/desktop_look.h"
 #include "shell/ui/main_window.h"
+#include "store/database.h"
 #include "support/data_folder_fixture.h"
 
 using shell::MainWindow;
@@ -443,6 +444,29 @@ private slots:
         QVERIFY(sink_.last().startsWith(QStringLiteral("请不要从压缩包中直接运行软件")));
         // The rest of the set-up still ran.
         QVERIFY(w.windowTitle().startsWith(QStringLiteral("青岚票据打印V")));
+    }
+
+    // The start-up's connection is handed on, not a second one opened; one
+    // to another file is not taken.
+    void startupConnectionTakenOver() {
+        QString why;
+        store::Database boot;
+        QVERIFY2(shell::prepareDataFolder(fx_->path(), &why, &boot), qPrintable(why));
+        QVERIFY(boot.isOpen());
+        const QString name = boot.connectionName();
+        {
+            MainWindow w(fx_->path(), &sink_, nullptr, &boot);
+            QVERIFY(!boot.isOpen());
+            QCOMPARE(w.database().connectionName(), name);
+            QVERIFY(!w.loadFailed());
+        }
+        QTemporaryDir other;
+        const QString copy = other.filePath(QStringLiteral("EPData.ini"));
+        QVERIFY(QFile::copy(fx_->path() + QStringLiteral("Data/EPData.ini"), copy));
+        QVERIFY(boot.open(copy));
+        MainWindow w(fx_->path(), &sink_, nullptr, &boot);
+        QVERIFY(boot.isOpen());
+        QVERIFY(w.database().connectionName() != boot.connectionName());
     }
 
     void unusableDatabaseIsReported() {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "shell/cli_words.h"
@@ -38,6 +39,23 @@ void* loadApp(std::string* tried) {
     return nullptr;
 }
 
+// The windows' first text waits for the font configuration (dozens of files
+// parsed): read it on a worker while libbillprint_app and the GUI libraries
+// load. fontconfig is loaded first, on this thread: it is one of those
+// libraries anyway, and the two threads would only queue for the loader.
+std::thread readFontConfig() {
+    void* fc = ::dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_LOCAL);
+    using Init = int (*)();
+    const auto init = fc ? reinterpret_cast<Init>(::dlsym(fc, "FcInit")) : nullptr;
+    if (!init) return {};
+    return std::thread(init);
+}
+
+// No command, or only the data folder: the windows.
+bool startsWindows(int argc, char** argv) {
+    return argc < 2 || std::strncmp(argv[1], "--data-dir", 10) == 0;
+}
+
 int runWords(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
@@ -52,8 +70,10 @@ int runWords(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "words") == 0) return runWords(argc, argv);
+    std::thread fonts = startsWindows(argc, argv) ? readFontConfig() : std::thread();
     std::string tried;
     void* app = loadApp(&tried);
+    if (fonts.joinable()) fonts.join();
     using Main = int (*)(int, char**);
     Main appMain = app ? reinterpret_cast<Main>(::dlsym(app, "billprint_main")) : nullptr;
     if (!appMain) {

@@ -61,7 +61,7 @@ int runApplication(QApplication& app) {
         }
     }
     QString why;
-    // Open until the main window has its own connection.
+    // Handed on to the main window.
     store::Database bootConnection;
     if (!prepareDataFolder(runPath, &why, &bootConnection)) {
         splash.reset();
@@ -70,7 +70,7 @@ int runApplication(QApplication& app) {
     }
     trace.step("data folder");
 
-    MainWindow main(store::DataFolder::runPath());
+    MainWindow main(store::DataFolder::runPath(), nullptr, nullptr, &bootConnection);
     trace.step("main window");
     // Shown before the receipt window is built, so the window is there at once.
     // Sized to the screen too, for desktops without a window manager that maximizes.
@@ -86,7 +86,6 @@ int runApplication(QApplication& app) {
         return 0;
     }
     // What the first frame did not need.
-    bootConnection.close();
     QApplication::setWindowIcon(programIcon());
     main.finishStartup();
     // Nobody reaches a bill before logging in, when the option asks for it.

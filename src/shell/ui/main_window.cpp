@@ -63,7 +63,8 @@ QString sectionOf(const QObject* o) { return o->objectName().toUpper(); }
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& runPath, platform::MessageSink* sink, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& runPath, platform::MessageSink* sink, QWidget* parent, store::Database* openDb)
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("fm_Main"));
     if (!sink) {
         ownSink_ = std::make_unique<platform::MessageBoxSink>(this);
@@ -71,7 +72,9 @@ MainWindow::MainWindow(const QString& runPath, platform::MessageSink* sink, QWid
     }
     QString dbError;
     const QString root = runPath.endsWith(u'/') ? runPath : runPath + u'/';
-    const bool opened = db_.open(root + QStringLiteral("Data/EPData.ini"), &dbError);
+    const QString file = root + QStringLiteral("Data/EPData.ini");
+    if (openDb && openDb->isOpen() && openDb->fileName() == QFileInfo(file).absoluteFilePath()) db_.takeOver(*openDb);
+    const bool opened = db_.isOpen() || db_.open(file, &dbError);
     settings_ = std::make_unique<store::Settings>(db_, root);
     core_ = std::make_unique<MainWindowCore>(db_, *settings_, *sink);
     lookups_ = std::make_unique<contacts::Lookups>(db_);

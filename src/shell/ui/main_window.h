@@ -64,7 +64,10 @@ public:
 
     // Opens the data folder's database and runs the window's set-up.
     // sink: where messages go (nullptr: message boxes over this window).
-    explicit MainWindow(const QString& runPath, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr);
+    // openDb: that database already open (the start-up's connection), taken
+    // over instead of opening a second one.
+    explicit MainWindow(const QString& runPath, platform::MessageSink* sink = nullptr, QWidget* parent = nullptr,
+                        store::Database* openDb = nullptr);
     ~MainWindow() override;
 
     // Services for the other windows.
