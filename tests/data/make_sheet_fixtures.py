@@ -468,6 +468,10 @@ def hostile_xls():
     sst = (1, [struct.pack("<HB", 3, 1) + cut[:3], b"\x01" + cut[3:]])
     with open(path("hostile_continue_cut.xls"), "wb") as f:
         f.write(cfb([("Workbook", workbook([("表", 0, 0, sheet)], sst=sst))]))
+    # RC4 password protection: a FILEPASS record heads the workbook globals.
+    filepass = rec(0x002F, struct.pack("<HHH", 1, 1, 1) + bytes(48))
+    with open(path("hostile_password.xls"), "wb") as f:
+        f.write(cfb([("Workbook", workbook([("表", 0, 0, sheet)], filepass))]))
     with open(path("customers.xls"), "rb") as f:
         data = f.read()
     with open(path("hostile_truncated.xls"), "wb") as f:

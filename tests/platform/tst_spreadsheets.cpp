@@ -183,6 +183,7 @@ private slots:
         QTest::newRow("xls: string table claims more than it holds") << "hostile_sst_count.xls" << "条数与内容不符";
         QTest::newRow("xls: CONTINUE cuts a character in half") << "hostile_continue_cut.xls" << "续接记录处被截断";
         QTest::newRow("xls: truncated") << "hostile_truncated.xls" << "损坏或不完整";
+        QTest::newRow("xls: password") << "hostile_password.xls" << "设置了密码";
     }
     void hostileFiles() {
         QFETCH(QString, file);
