@@ -237,16 +237,14 @@ def hostile():
 
 
 # Legacy .xls written record by record, for what xlwt never writes: the mini
-# stream, allocation-table extension sectors, strings split over CONTINUE
-# records, cached formula results, BIFF5 in a Chinese code page, and the
+# stream, strings split over CONTINUE records, cached formula results, BIFF5 in a Chinese code page, and the
 # broken and crafted files of the hostile set.
 ENDC, FREE = 0xFFFFFFFE, 0xFFFFFFFF
 
 
-def cfb(streams, min_fat=1, tamper=None):
+def cfb(streams, tamper=None):
     """A compound file of (name, bytes) streams; those under 4096 bytes go to
-    the mini stream. min_fat > 109 puts allocation-table sectors in an
-    extension sector. tamper(fat, starts) may break the table."""
+    the mini stream. tamper(fat, starts) may break the allocation table."""
     S = 512
 
     def nsec(n, size=S):
@@ -263,21 +261,15 @@ def cfb(streams, min_fat=1, tamper=None):
     n_minifat, n_mini = nsec(len(minifat) * 4), nsec(len(mini))
     n_dir = nsec((1 + len(streams)) * 128)
     n_big = sum(nsec(len(d)) for _, d in big)
-    n_fat = min_fat
-    while True:
-        n_difat = 0 if n_fat <= 109 else nsec((n_fat - 109) * 4, S - 4)
-        total = n_fat + n_difat + n_dir + n_minifat + n_mini + n_big
-        if n_fat * (S // 4) >= total:
-            break
+    n_fat = 1
+    while n_fat * (S // 4) < n_fat + n_dir + n_minifat + n_mini + n_big:
         n_fat += 1
+    assert n_fat <= 109  # no extension sectors needed
     fat = [FREE] * (n_fat * (S // 4))
     fat_secs = list(range(n_fat))
-    difat_secs = list(range(n_fat, n_fat + n_difat))
     for s in fat_secs:
         fat[s] = 0xFFFFFFFD
-    for s in difat_secs:
-        fat[s] = 0xFFFFFFFC
-    pos = n_fat + n_difat
+    pos = n_fat
 
     def alloc(k):
         nonlocal pos
@@ -302,15 +294,11 @@ def cfb(streams, min_fat=1, tamper=None):
     header[0:8] = bytes.fromhex("D0CF11E0A1B11AE1")
     struct.pack_into("<HHHHH", header, 24, 0x3E, 3, 0xFFFE, 9, 6)
     struct.pack_into("<IIII", header, 44, n_fat, dir_start, 0, 4096)
-    struct.pack_into("<IIII", header, 60, minifat_start, n_minifat, difat_secs[0] if difat_secs else ENDC, n_difat)
-    header[76:S] = u32s(fat_secs[:109], 109)
+    struct.pack_into("<IIII", header, 60, minifat_start, n_minifat, ENDC, 0)
+    header[76:S] = u32s(fat_secs, 109)
     out = bytearray(header)
     for k in range(n_fat):
         out += struct.pack("<128I", *fat[k * 128:(k + 1) * 128])
-    rest = fat_secs[109:]
-    for i in range(n_difat):
-        chunk = rest[i * 127:(i + 1) * 127]
-        out += u32s(chunk, 127) + struct.pack("<I", difat_secs[i + 1] if i + 1 < n_difat else ENDC)
     directory = bytearray()
     entries = [("Root Entry", 5, mini_start, len(mini))] + [(n, 2, starts[n], len(d)) for n, d in streams]
     for i, (name, kind, start, size) in enumerate(entries):
@@ -389,8 +377,7 @@ def workbook(sheets, globals_=b"", sst=None, version=0x0600):
 
 
 def biff8_records():
-    """BIFF8 whose workbook sits in the mini stream of a file with an
-    allocation-table extension sector."""
+    """BIFF8 whose workbook sits in the mini stream."""
     fmt = rec(0x0042, struct.pack("<H", 1200)) + rec(0x0022, struct.pack("<H", 1))  # 1904 dates
     fmt += rec(0x041E, struct.pack("<H", 164) + xlstr("000000"))
     for f in (0, 164, 14, 4, 10):
@@ -423,7 +410,7 @@ def biff8_records():
     wb = workbook([("订单", 0, 0, sheet), ("图表", 2, 0, chart), ("隐藏", 0, 1, hidden)], fmt,
                   (5, [seg0, seg1, seg2]))
     with open(path("biff8_records.xls"), "wb") as f:
-        f.write(cfb([("Workbook", wb)], min_fat=110))
+        f.write(cfb([("Workbook", wb)]))
 
 
 def biff5_gbk():

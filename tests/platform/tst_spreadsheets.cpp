@@ -286,6 +286,71 @@ private slots:
         QCOMPARE(read, n);
     }
 
+    // A legacy file past 7 MB keeps part of its sector allocation table in
+    // extension sectors the header points to; the workbook here lies in
+    // sectors only that part describes. Written sparse, it costs no disk.
+    void xlsAllocationTableInExtensionSectors() {
+        auto u16 = [](QByteArray& b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); };
+        auto u32 = [](QByteArray& b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); };
+        auto record = [&](quint16 type, const QByteArray& body) {
+            QByteArray r(4, '\0');
+            u16(r, 0, type);
+            u16(r, 2, quint16(body.size()));
+            return r + body;
+        };
+        const QByteArray bof = QByteArray::fromHex("0006050000000000000000000000000000");
+        QByteArray sheetBof = bof;
+        sheetBof[2] = 0x10;
+        const QByteArray name = QByteArray("\x01\x01", 2) + QByteArray::fromHex("DC8F");  // 远
+        const QByteArray label = QByteArray::fromHex("000000000000") + QByteArray("\x02\x00\x01", 3) +
+                                 QByteArray::fromHex("DC8F0459");  // 远处
+        QByteArray globals = record(0x0809, bof.left(16)) + record(0x0085, QByteArray(6, '\0') + name) +
+                             record(0x000A, {});
+        u32(globals, 24, quint32(globals.size()));  // where the sheet starts
+        QByteArray workbook = globals + record(0x0809, sheetBof.left(16)) + record(0x0204, label) +
+                              record(0x000A, {});
+        workbook.append(4096 - workbook.size(), '\0');
+
+        const int fatSectors = 110, difat = 110, directory = 111, data = 14000;
+        QByteArray head(512, '\0'), fat(fatSectors * 512, '\xFF'), ext(512, '\xFF'), dir(512, '\0');
+        head.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
+        u16(head, 24, 0x3E), u16(head, 26, 3), u16(head, 28, 0xFFFE), u16(head, 30, 9), u16(head, 32, 6);
+        u32(head, 44, fatSectors), u32(head, 48, directory), u32(head, 56, 4096);
+        u32(head, 60, 0xFFFFFFFE), u32(head, 68, difat), u32(head, 72, 1);
+        for (int i = 0; i < 109; ++i) u32(head, 76 + 4 * i, i);
+        u32(ext, 0, 109);
+        u32(ext, 508, 0xFFFFFFFE);
+        for (int i = 0; i < fatSectors; ++i) u32(fat, 4 * i, 0xFFFFFFFD);
+        u32(fat, 4 * difat, 0xFFFFFFFC);
+        u32(fat, 4 * directory, 0xFFFFFFFE);
+        for (int i = 0; i < 8; ++i) u32(fat, 4 * (data + i), i < 7 ? data + i + 1 : 0xFFFFFFFE);
+        const QString entryNames[] = {QStringLiteral("Root Entry"), QStringLiteral("Workbook")};
+        for (int e = 0; e < 2; ++e) {
+            const QString& n = entryNames[e];
+            for (int i = 0; i < n.size(); ++i) u16(dir, 128 * e + 2 * i, n[i].unicode());
+            u16(dir, 128 * e + 64, quint16(2 * n.size() + 2));
+            dir[128 * e + 66] = e == 0 ? 5 : 2;
+            u32(dir, 128 * e + 68, 0xFFFFFFFF), u32(dir, 128 * e + 72, 0xFFFFFFFF);
+            u32(dir, 128 * e + 76, e == 0 ? 1 : 0xFFFFFFFF);
+            u32(dir, 128 * e + 116, e == 0 ? 0xFFFFFFFE : data);
+            u32(dir, 128 * e + 120, e == 0 ? 0 : 4096);
+        }
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath(QStringLiteral("large.xls"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(head + fat + ext + dir);
+        QVERIFY(f.seek(qint64(data + 1) * 512));
+        f.write(workbook);
+        f.close();
+
+        QString error;
+        auto r = SpreadsheetReader::open(file, &error);
+        QVERIFY2(r, qPrintable(error));
+        QCOMPARE(r->sheetNames(), QStringList{"远"});
+        QCOMPARE(readAll(*r), QStringList{"1: 远处"});
+    }
+
     // A sheet claiming the whole grid yields its few cells; columns past the
     // reader's width are dropped.
     void hugeDimensions() {
