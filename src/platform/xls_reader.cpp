@@ -558,6 +558,9 @@ bool XlsReader::nextRow(SheetRow* row) {
         const int need = minimumLength(type);
         if (need < 0) continue;
         if (rec.len < need) return fail(damagedFileMessage());
+        // Cells come row by row. A row met again further on (no known
+        // writer does that) is passed on as a row of its own: holding rows
+        // back would cost the memory streaming saves.
         const int r = rec.u16(0);
         if (r != currentRow) {
             if (!cells.isEmpty()) {
