@@ -182,6 +182,7 @@ Spread spreadOf(std::vector<double> v) {
 // n pairs of ours and theirs, the first of a pair alternating; the line
 // `make bench` collects: how many times faster ours is, per pair.
 void pairs(const char* name, int n, Child (*ours)(), Child (*theirs)(), const char* theirName, double target) {
+    if (n <= 0) return;
     std::vector<double> ratio, ourMs, theirMs, ourMB, theirMB;
     for (int i = 0; i < n; ++i) {
         Child a, b;
@@ -216,6 +217,7 @@ void pairs(const char* name, int n, Child (*ours)(), Child (*theirs)(), const ch
 }
 
 void alone(const char* name, int n, const std::string& file) {
+    if (n <= 0) return;
     std::vector<double> ms, mb;
     for (int i = 0; i < n; ++i) {
         const Child c = importFile(file);

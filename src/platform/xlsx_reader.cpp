@@ -220,7 +220,10 @@ bool XlsxReader::loadSharedStrings(const QString& path, QString* error) {
         if (t.type != XmlScanner::Start || t.local != "si") continue;
         // The text runs of the item; phonetic guides are not shown in the cell.
         text.clear();
-        if (!t.empty) {
+        std::string_view plain;
+        if (!t.empty && s.plainText("<t>", "</t></si>", &plain)) {
+            text = plain;
+        } else if (!t.empty) {
             const int outer = s.depth() - 1;
             for (;;) {
                 const XmlScanner::Token& u = s.next();
@@ -411,7 +414,7 @@ bool XlsxReader::nextRow(SheetRow* row) {
                 nextCol = col + 1;
                 if (t.empty) continue;
                 std::string_view plain;
-                const QString text = xml->plainCellValue(&plain)
+                const QString text = xml->plainText("<v>", "</v></c>", &plain)
                                          ? shownText(type_, int(style), plain, false)
                                          : cellText(type_, int(style));
                 if (failed()) return false;

@@ -463,20 +463,16 @@ bool XmlScanner::attribute(std::string_view name, std::string* value) {
     return false;
 }
 
-bool XmlScanner::plainCellValue(std::string_view* value) {
-    const char* b = buf_.data() + pos_;
-    const size_t n = buf_.size() - pos_;
-    if (n < 3 || std::memcmp(b, "<v>", 3) != 0) return false;
-    const char* lt = static_cast<const char*>(std::memchr(b + 3, '<', n - 3));
-    if (!lt) return false;
-    const size_t end = size_t(lt - b);
-    if (n - end < 8 || std::memcmp(lt, "</v></c>", 8) != 0) return false;
-    const std::string_view v(b + 3, end - 3);
-    for (const char c : v)
-        if (c == '&' || c == '\r') return false;
-    *value = v;
-    pos_ += end + 8;
-    --depth_;
+bool XmlScanner::plainText(std::string_view open, std::string_view close, std::string_view* text) {
+    const std::string_view rest = std::string_view(buf_).substr(pos_);
+    if (rest.substr(0, open.size()) != open) return false;
+    const size_t lt = rest.find('<', open.size());
+    if (lt == std::string_view::npos || rest.substr(lt, close.size()) != close) return false;
+    const std::string_view t = rest.substr(open.size(), lt - open.size());
+    if (t.find_first_of("&\r") != std::string_view::npos) return false;
+    *text = t;
+    pos_ += lt + close.size();
+    --depth_;  // the outer element has ended
     return true;
 }
 

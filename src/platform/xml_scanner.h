@@ -58,11 +58,12 @@ class XmlScanner {
     // value of each in turn; false after the last.
     bool nextAttribute(size_t* at, std::string_view* name, std::string_view* raw) const;
 
-    // Right after the Start token of a cell: when the cell goes on as the
-    // plain <v>TEXT</v></c> that writers write for most cells, takes the
-    // value and the cell's end in one step. false, with nothing consumed,
-    // otherwise.
-    bool plainCellValue(std::string_view* value);
+    // Right after a Start token: when the element goes on exactly as
+    // open + TEXT + close (<v>12</v></c> for most cells, <t>text</t></si>
+    // for most shared strings), with nothing in TEXT to decode, takes the
+    // text and the element's end in one step. false, with nothing
+    // consumed, otherwise.
+    bool plainText(std::string_view open, std::string_view close, std::string_view* text);
 
     // Decodes XML text (entities, character references, line ends) onto
     // out; false on an unknown entity or a bad reference.
