@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -21,6 +22,10 @@ struct Line {
 struct Section {
     QString name;
     std::vector<Line> lines;
+    // Key (case-folded) → first line with it; built on demand for long
+    // sections, since a log section may hold a key per imported row.
+    QHash<QString, size_t> index;
+    bool indexed = false;
 };
 
 QString decodeValue(const QString& raw) {
@@ -112,11 +117,30 @@ struct IniFile::Impl {
     const Section* findSection(const QString& name) const {
         return const_cast<Impl*>(this)->findSection(name);
     }
+    static constexpr size_t kIndexFrom = 32;
     static Line* findKey(Section* s, const QString& key) {
         if (!s) return nullptr;
-        for (auto& l : s->lines)
-            if (l.kind == Line::Pair && l.name.compare(key, Qt::CaseInsensitive) == 0) return &l;
-        return nullptr;
+        if (s->lines.size() < kIndexFrom) {
+            for (auto& l : s->lines)
+                if (l.kind == Line::Pair && l.name.compare(key, Qt::CaseInsensitive) == 0) return &l;
+            return nullptr;
+        }
+        if (!s->indexed) {
+            s->index.clear();
+            for (size_t i = 0; i < s->lines.size(); ++i)
+                if (s->lines[i].kind == Line::Pair) {
+                    const QString k = s->lines[i].name.toCaseFolded();
+                    if (!s->index.contains(k)) s->index.insert(k, i);  // the first one wins
+                }
+            s->indexed = true;
+        }
+        const auto it = s->index.constFind(key.toCaseFolded());
+        return it == s->index.cend() ? nullptr : &s->lines[it.value()];
+    }
+    static void appendPair(Section* s, Line&& line) {
+        if (s->indexed && !s->index.contains(line.name.toCaseFolded()))
+            s->index.insert(line.name.toCaseFolded(), s->lines.size());
+        s->lines.push_back(std::move(line));
     }
 
     void load() {
@@ -271,7 +295,7 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         added.kind = Line::Pair;
         added.name = key;
         added.value = value;
-        s->lines.push_back(std::move(added));
+        Impl::appendPair(s, std::move(added));
     }
     return d->save();
 }
@@ -291,6 +315,7 @@ bool IniFile::deleteKey(const QString& section, const QString& key) {
     std::erase_if(s->lines, [&](const Line& l) {
         return l.kind == Line::Pair && l.name.compare(key, Qt::CaseInsensitive) == 0;
     });
+    s->indexed = false;
     return d->save();
 }
 

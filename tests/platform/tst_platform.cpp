@@ -57,6 +57,37 @@ private slots:
         QCOMPARE(ini.sections().size(), 1);
     }
 
+    // A long section (an import log keeps a key per row) follows the same
+    // rules as a short one: any letter case, the first duplicate wins.
+    void iniLongSectionSameRules() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("l.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray text = "[Log]\n";
+        for (int i = 0; i < 100; ++i) text += "Row" + QByteArray::number(i) + "=v" + QByteArray::number(i) + "\n";
+        text += "ROW50=late\n";
+        f.write(text);
+        f.close();
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("log"), QStringLiteral("row50")), QStringLiteral("v50"));
+        ini.beginBatch();
+        QVERIFY(ini.writeString(QStringLiteral("Log"), QStringLiteral("rOw50"), QStringLiteral("new")));
+        for (int i = 100; i < 300; ++i)
+            QVERIFY(ini.writeString(QStringLiteral("Log"), QStringLiteral("Row%1").arg(i), QStringLiteral("w%1").arg(i)));
+        QVERIFY(ini.writeString(QStringLiteral("Log"), QStringLiteral("ROW299"), QStringLiteral("again")));
+        QVERIFY(ini.endBatch());
+        QVERIFY(ini.deleteKey(QStringLiteral("Log"), QStringLiteral("row7")));
+        QVERIFY(!ini.valueExists(QStringLiteral("Log"), QStringLiteral("Row7")));
+        QVERIFY(ini.writeString(QStringLiteral("Log"), QStringLiteral("Row7"), QStringLiteral("back")));
+        IniFile reread(path);
+        QCOMPARE(reread.readString(QStringLiteral("Log"), QStringLiteral("Row50")), QStringLiteral("new"));
+        QCOMPARE(reread.readString(QStringLiteral("Log"), QStringLiteral("Row299")), QStringLiteral("again"));
+        QCOMPARE(reread.readString(QStringLiteral("Log"), QStringLiteral("Row150")), QStringLiteral("w150"));
+        QCOMPARE(reread.readString(QStringLiteral("Log"), QStringLiteral("Row7")), QStringLiteral("back"));
+        QCOMPARE(reread.readString(QStringLiteral("Log"), QStringLiteral("Row8")), QStringLiteral("v8"));
+    }
+
     void twoHandlesKeepEachOthersKeys() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Config.ini"));
