@@ -58,7 +58,7 @@ QString MainWindowCore::statusReadyText(int screenHeight) {
 }
 
 QString MainWindowCore::clockText(const QDateTime& now) {
-    return QStringLiteral(" 当前时间：") + QLocale::system().toString(now, QLocale::ShortFormat);
+    return QStringLiteral(" 当前时间：") + QLocale().toString(now, QLocale::ShortFormat);
 }
 
 QString MainWindowCore::archiveWarning(const QString& version) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include "platform/message_sink.h"
 #include "platform/ui/form_face.h"
 #include "shell/bootstrap.h"
+#include "shell/main_window_core.h"
 #include "bills/receipts/ui/receipt_window.h"
 #include "shell/ui/desktop_look.h"
 #include "shell/ui/main_window.h"
@@ -517,6 +519,10 @@ private slots:
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
         QCOMPARE(QLocale().monthName(12), QStringLiteral("十二月"));
         QCOMPARE(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+        // The clock speaks Chinese too, whatever the machine's own locale.
+        const QString clock = shell::MainWindowCore::clockText(QDateTime(QDate(2026, 12, 15), QTime(10, 5)));
+        QVERIFY2(!clock.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(clock));
+        QVERIFY2(clock.contains(QStringLiteral("2026")) && clock.contains(QStringLiteral("10:05")), qPrintable(clock));
         const QIcon icon = shell::programIcon();
         QVERIFY(!icon.isNull());
         const QImage img = icon.pixmap(32, 32).toImage();
