@@ -395,10 +395,15 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     if (o.byPhone) where << QStringLiteral("\"电话\" = ?");
     const bool checkRepeats = o.judgeRepeated && !where.isEmpty();
     store::BulkStatement repeat;
-    if (checkRepeats)
-        repeat.prepare(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                .arg(book ? QStringLiteral("CKPersonalInfoTable") : QStringLiteral("ReceiverList"),
-                                     where.join(QStringLiteral(" AND "))));
+    if (checkRepeats) {
+        const QString table = book ? QStringLiteral("CKPersonalInfoTable") : QStringLiteral("ReceiverList");
+        // Private customers leave 全称 empty, so an index on it alone makes
+        // every check read the whole table; this one finds a repeat at once.
+        // Made here so that databases of any age get it; a failure only costs speed.
+        QSqlQuery(db_).exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_repeat ON %1(\"联系人\", \"电话\", \"全称\")")
+                                .arg(table));
+        repeat.prepare(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND "))));
+    }
 
     auto cell = [&](const QStringList& cells, int target) -> QString {
         const int c = bindings_[target];
