@@ -51,7 +51,7 @@ public:
     enum class Saved { Refused, NothingWritten, Updated, Added, ChangedExisting, Failed };
     // Saves by the editor's rules: trims every value (category written back
     // into a), updates by ID, or for a new article updates those with the
-    // same name and specification, else adds one. message: the text to show
+    // same name and model, else adds one. message: the text to show
     // (empty when none).
     Saved save(Article& a, QString* message);
 

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "platform/message_sink.h"
+
 namespace shell {
 
 // The application object a command runs on. Headless commands draw nothing
@@ -44,5 +46,28 @@ bool readOptions(const QStringList& args, std::initializer_list<ValueOption> val
 // Why the "--data-dir" options in args are unusable (an empty or missing
 // folder); empty when they are fine or absent.
 QString dataDirOptionError(const QStringList& args);
+
+// What a rendering command's job would show in message boxes goes to stderr
+// as "billprint COMMAND: …"; errors are counted so that a job with a failed
+// item is not reported as done, and questions are answered no.
+class CommandSink : public platform::MessageSink {
+public:
+    CommandSink(QTextStream& err, const char* command) : err_(err), command_(command) {}
+    void inform(const QString& text, const QString& = QString()) override { say(text); }
+    void error(const QString& text, const QString& = QString()) override {
+        say(text);
+        ++errors;
+    }
+    bool askYesNo(const QString& text, const QString& = QString()) override {
+        say(text + QStringLiteral(" (no)"));
+        return false;
+    }
+    int errors = 0;
+
+private:
+    void say(const QString& text) { err_ << "billprint " << command_ << ": " << text << "\n"; }
+    QTextStream& err_;
+    const char* command_;
+};
 
 }  // namespace shell

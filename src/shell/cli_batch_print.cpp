@@ -24,24 +24,6 @@ const char* kUsage =
     "                             [--data-dir DIR]\n";
 const QString kExpressKind = QStringLiteral("快递单");
 
-class StreamSink : public platform::MessageSink {
-public:
-    explicit StreamSink(QTextStream& err) : err_(err) {}
-    void inform(const QString& text, const QString& = QString()) override { err_ << "billprint batch-print: " << text << "\n"; }
-    void error(const QString& text, const QString& = QString()) override {
-        err_ << "billprint batch-print: " << text << "\n";
-        ++errors;
-    }
-    bool askYesNo(const QString& text, const QString& = QString()) override {
-        err_ << "billprint batch-print: " << text << " (no)\n";
-        return false;
-    }
-    int errors = 0;
-
-private:
-    QTextStream& err_;
-};
-
 }  // namespace
 
 int cmdBatchPrint(QStringList args, QTextStream& out, QTextStream& err) {
@@ -94,7 +76,7 @@ int cmdBatchPrint(QStringList args, QTextStream& out, QTextStream& err) {
         err << "billprint batch-print: " << why << "\n";
         return 1;
     }
-    StreamSink sink(err);
+    CommandSink sink(err, "batch-print");
     templates::Catalog catalog(db, sink);
     int templateId = 0;
     if (templateRef.isEmpty()) {

@@ -24,24 +24,6 @@ const char* kUsage =
     "usage: billprint preview --template ID_OR_FULL_NAME [--values FILE.json] --png OUT.png\n"
     "                         [--dpi N] [--no-form] [--data-dir DIR]\n";
 
-class StreamSink : public platform::MessageSink {
-public:
-    explicit StreamSink(QTextStream& err) : err_(err) {}
-    void inform(const QString& text, const QString& = QString()) override { err_ << "billprint preview: " << text << "\n"; }
-    void error(const QString& text, const QString& = QString()) override {
-        err_ << "billprint preview: " << text << "\n";
-        ++errors;
-    }
-    bool askYesNo(const QString& text, const QString& = QString()) override {
-        err_ << "billprint preview: " << text << " (no)\n";
-        return false;
-    }
-    int errors = 0;
-
-private:
-    QTextStream& err_;
-};
-
 struct Options {
     QString templateRef, valuesFile, png, dpiText, dataDir;
     bool noForm = false;
@@ -105,7 +87,7 @@ int cmdPreview(QStringList args, QTextStream& out, QTextStream& err) {
         err << "billprint preview: " << why << "\n";
         return 1;
     }
-    StreamSink sink(err);
+    CommandSink sink(err, "preview");
     templates::Catalog catalog(db, sink);
     const int templateId = findPrintTemplate(catalog, o.templateRef);
     const auto info = templateId > 0 ? catalog.loadTemplate(templateId) : std::nullopt;

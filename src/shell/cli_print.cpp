@@ -30,26 +30,6 @@ const char* kUsage =
     "usage: billprint print --template ID_OR_FULL_NAME --values FILE.json\n"
     "                       (--pdf OUT.pdf | --printer NAME) [--copies N] [--data-dir DIR]\n";
 
-// What the print job would show in message boxes goes to stderr; errors are
-// counted so that a bill with a failed item is not reported as printed.
-class StreamSink : public platform::MessageSink {
-public:
-    explicit StreamSink(QTextStream& err) : err_(err) {}
-    void inform(const QString& text, const QString& = QString()) override { err_ << "billprint print: " << text << "\n"; }
-    void error(const QString& text, const QString& = QString()) override {
-        err_ << "billprint print: " << text << "\n";
-        ++errors;
-    }
-    bool askYesNo(const QString& text, const QString& = QString()) override {
-        err_ << "billprint print: " << text << " (no)\n";
-        return false;
-    }
-    int errors = 0;
-
-private:
-    QTextStream& err_;
-};
-
 struct Options {
     QString templateRef, valuesFile, pdf, printer, copiesText, dataDir;
 };
@@ -138,7 +118,6 @@ QHash<QString, QString> numberLiterals(const QByteArray& json) {
 }
 
 namespace {
-
 
 // Item values from the JSON object: texts as they are, true/false as a
 // check box prints them, numbers exactly as written.
@@ -251,7 +230,7 @@ int cmdPrint(QStringList args, QTextStream& out, QTextStream& err) {
         err << "billprint print: " << why << "\n";
         return 1;
     }
-    StreamSink sink(err);
+    CommandSink sink(err, "print");
     templates::Catalog catalog(db, sink);
 
     const int templateId = findTemplate(catalog, o.templateRef);

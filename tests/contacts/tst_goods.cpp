@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(goods.save(a, &msg), GoodsStore::Saved::Added);
         QCOMPARE(msg, QStringLiteral("成功新增一条商品信息！"));
         QCOMPARE(a.category, QStringLiteral("办公"));
-        // A new article with the same name and specification changes that one.
+        // A new article with the same name and model changes that one.
         a.price = QStringLiteral("120");
         QCOMPARE(goods.save(a, &msg), GoodsStore::Saved::ChangedExisting);
         QCOMPARE(msg, QStringLiteral("历史商品信息修改成功！"));
