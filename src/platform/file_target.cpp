@@ -118,6 +118,11 @@ QString writeFailureCause(const QString& folder, const QString& reason) {
     struct statvfs vfs;
     if (::statvfs(QFile::encodeName(folder).constData(), &vfs) == 0 && vfs.f_bavail == 0)
         return QStringLiteral("磁盘已满");
+    // A writer that gave up frees its room again (SQLite drops its journal):
+    // its own words still say why.
+    if (reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))) ||
+        reason.contains(QLatin1String("database or disk is full")))
+        return QStringLiteral("磁盘已满");
     return reason;
 }
 

@@ -29,7 +29,7 @@ bool checkOutputFile(const QString& path, OutputFile* out, QString* error);
 void keepReplacedAttributes(const OutputFile& file);
 
 // The cause of a write into folder that failed with the given reason: "磁盘已满"
-// when the file system has no room left, else the reason.
+// when the file system has no room left or the reason says so, else the reason.
 QString writeFailureCause(const QString& folder, const QString& reason);
 
 // Removes partial files of ours that a killed writer left in folder: hidden

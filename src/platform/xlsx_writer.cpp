@@ -1,6 +1,7 @@
 #include "platform/xlsx_writer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
@@ -106,6 +107,19 @@ struct XlsxWriter::Impl {
 
     std::string scratch;
     std::vector<char> rowBuffer;  // stdio buffer of the rows' temporary file
+    // The rows' temporary file: the library leaves it open when it fails
+    // to write the workbook, holding its disk space until the program ends.
+    int rowsFd = -1;
+    dev_t rowsDev = 0;
+    ino_t rowsIno = 0;
+
+    void closeLeftRowsFile() {
+        struct stat st;
+        if (rowsFd >= 0 && ::fstat(rowsFd, &st) == 0 && st.st_dev == rowsDev && st.st_ino == rowsIno &&
+            st.st_nlink == 0)
+            ::close(rowsFd);
+        rowsFd = -1;
+    }
 
     bool write(const std::vector<std::string_view>& cells, bool header, QString* error) {
         if (!book) {
@@ -212,6 +226,14 @@ bool XlsxWriter::open(const QString& path, QString* error) {
     if (d->sheet && d->sheet->optimize_tmpfile) {
         d->rowBuffer.resize(size_t(1) << 20);
         std::setvbuf(d->sheet->optimize_tmpfile, d->rowBuffer.data(), _IOFBF, d->rowBuffer.size());
+        struct stat st;
+        d->rowsFd = ::fileno(d->sheet->optimize_tmpfile);
+        if (::fstat(d->rowsFd, &st) == 0) {
+            d->rowsDev = st.st_dev;
+            d->rowsIno = st.st_ino;
+        } else {
+            d->rowsFd = -1;
+        }
     }
     d->headFormat = workbook_add_format(d->book);
     d->cellFormat = workbook_add_format(d->book);
@@ -250,6 +272,8 @@ bool XlsxWriter::finish(QString* error) {
     }
     const lxw_error rc = workbook_close(d->book);
     d->book = nullptr;
+    if (rc != LXW_NO_ERROR) d->closeLeftRowsFile();
+    d->rowsFd = -1;
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         d->discard();

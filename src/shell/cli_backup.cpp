@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/file_target.h"
 #include "shell/bootstrap.h"
 #include "shell/cli.h"
 #include "store/backup.h"
@@ -15,13 +16,20 @@ namespace shell {
 int cmdBackup(QStringList args, QTextStream& out, QTextStream& err) {
     const QString dir = takeDataDirOption(args);
     QString target;
+    QString why;
+    // A name given by the user is checked like any other output; the copy
+    // goes to the file a symbolic link names.
+    platform::OutputFile given;
     if (args.size() == 2 && args[0] == QLatin1String("--to")) {
-        target = QFileInfo(args[1]).absoluteFilePath();
+        if (!platform::checkOutputFile(args[1], &given, &why)) {
+            err << "billprint backup: " << why << "\n";
+            return 1;
+        }
+        target = given.writePath;
     } else if (!args.isEmpty()) {
         err << "usage: billprint backup [--to FILE] [--data-dir DIR]\n";
         return 2;
     }
-    QString why;
     if (!prepareDataFolder(store::DataFolder::resolve(dir), &why)) {
         err << "billprint backup: " << why << "\n";
         return 1;
@@ -31,10 +39,17 @@ int cmdBackup(QStringList args, QTextStream& out, QTextStream& err) {
                                                      .arg(QDateTime::currentDateTime().toString(
                                                          QStringLiteral("yyyyMMdd-HHmmss")));
     store::Database db;
-    if (!db.open(store::DataFolder::mainDatabase(), &why) || !store::backupDatabase(db, target, &why)) {
+    if (!db.open(store::DataFolder::mainDatabase(), &why)) {
         err << "billprint backup: " << why << "\n";
         return 1;
     }
+    if (!store::backupDatabase(db, target, &why)) {
+        const QString cause = platform::writeFailureCause(QFileInfo(target).absolutePath(), why);
+        err << "billprint backup: " << (cause == why ? why : QStringLiteral("无法写入 %1：%2").arg(target, cause))
+            << "\n";
+        return 1;
+    }
+    platform::keepReplacedAttributes(given);
     out << "backup written: " << target << "\n";
     return 0;
 }

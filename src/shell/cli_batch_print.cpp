@@ -5,6 +5,7 @@
 
 #include "batch/receiver_list.h"
 #include "batch/slip_batch.h"
+#include "platform/file_target.h"
 #include "platform/message_sink.h"
 #include "printing/pdf_target.h"
 #include "printing/print_job.h"
@@ -61,12 +62,14 @@ int cmdBatchPrint(QStringList args, QTextStream& out, QTextStream& err) {
         err << "billprint batch-print: --rows is all or unprinted, not " << rows << "\n" << kUsage;
         return 2;
     }
-    if (!QFileInfo(pdf).absoluteDir().exists()) {
-        err << "billprint batch-print: no such folder: " << QFileInfo(pdf).absolutePath() << "\n";
+    // Whatever stands at the PDF's name is checked before any work is done.
+    QString why;
+    platform::OutputFile pdfFile;
+    if (!platform::checkOutputFile(pdf, &pdfFile, &why)) {
+        err << "billprint batch-print: " << why << "\n";
         return 1;
     }
 
-    QString why;
     if (!prepareDataFolder(store::DataFolder::resolve(dataDir), &why)) {
         err << "billprint batch-print: " << why << "\n";
         return 1;
@@ -110,12 +113,19 @@ int cmdBatchPrint(QStringList args, QTextStream& out, QTextStream& err) {
     templates::LayoutCache cache(catalog);
     const auto ini = cache.OpenCheckInif(templateId);
     const batch::SlipFiller filler(ini.get());
-    printing::PdfTarget target(pdf);
+    printing::PdfTarget target(pdfFile.writePath);
     printing::PrintService service(target, sink);
     printing::PrintJob job(service, catalog, *printing::BillKindRules::forKind(kExpressKind));
     if (job.PrintPrepare(templateId, info->describe) != printing::PrintJob::Prepared::Ready) return 1;
+    auto pdfFailed = [&] {
+        err << "billprint batch-print: 无法写入 " << pdfFile.writePath << "："
+            << platform::writeFailureCause(QFileInfo(pdfFile.writePath).absolutePath(),
+                                           QStringLiteral("PDF 文件未能写完"))
+            << "\n";
+        return 1;
+    };
     job.PrinterTransBegin(0);
-    if (!service.printerReady) return 1;
+    if (!service.printerReady) return pdfFailed();
     QList<qint64> printed;
     for (qint64 id : ids) {
         const QHash<QString, QString> row = list.row(id);
@@ -125,12 +135,20 @@ int cmdBatchPrint(QStringList args, QTextStream& out, QTextStream& err) {
         job.SendCheckToPrinter(values);
         printed << id;
     }
-    job.PrinterTransEnd();
     if (sink.errors > 0) {
-        err << "billprint batch-print: printing failed\n";
+        job.AbortPrint();
+        err << "billprint batch-print: nothing printed\n";
         return 1;
     }
-    if (!list.markPrinted(printed)) err << "billprint batch-print: " << list.lastError() << "\n";
+    job.PrinterTransEnd();
+    if (sink.errors > 0) return pdfFailed();
+    platform::keepReplacedAttributes(pdfFile);
+    // Rows left unmarked print again with --rows unprinted: the run failed.
+    if (!list.markPrinted(printed)) {
+        err << "billprint batch-print: " << printed.size() << " slips printed to " << pdf
+            << ", but they could not be marked as printed: " << list.lastError() << "\n";
+        return 1;
+    }
     out << "printed " << printed.size() << " slips of " << info->fullName << " to " << pdf << "\n";
     return 0;
 }

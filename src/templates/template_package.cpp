@@ -7,12 +7,17 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "platform/file_target.h"
 #include "platform/message_sink.h"
 #include "store/data_folder.h"
 #include "store/database.h"
@@ -591,21 +596,77 @@ TransferResult TemplatePackages::exportPackage(const QString& file, const QStrin
         sink_.inform(r.message);
         return r;
     }
-    if (progress) progress(0, int(names.size()));
-    // Built beside the target and put in place at the end: an existing
-    // package is never left half written.
-    const QString part = file + QStringLiteral(".part");
-    QFile::remove(part);
-    const QString skeleton = runPath_ + QStringLiteral("Data/Template.a01");
+    auto failRun = [&](const QString& why) {
+        lastError(why);
+        r.failed = int(names.size());
+        r.succeeded = 0;
+        r.message = exportResultMessage(0, r.failed);
+        sink_.error(why);
+        sink_.inform(r.message);
+        return r;
+    };
+    // What stands at the name belongs to the user: only a regular file the
+    // user may write is replaced, and only by a complete package.
     QString why;
-    bool made = store::Database::looksLikeSqlite(skeleton) ? QFile::copy(skeleton, part)
-                                                           : store::createDatabaseFile(part, store::templateTables(),
-                                                                                       nullptr, &why);
+    platform::OutputFile target;
+    if (!platform::checkOutputFile(file, &target, &why)) return failRun(why);
+    const QString folder = QFileInfo(target.writePath).absolutePath();
+    platform::removeStalePartFiles(folder);
+    auto writeFailed = [&](const QString& reason) {
+        return QStringLiteral("数据包创建失败：无法写入 %1：%2")
+            .arg(QDir::toNativeSeparators(file), platform::writeFailureCause(folder, reason));
+    };
+    if (progress) progress(0, int(names.size()));
+
+    // Built under a hidden name of its own beside the target and renamed
+    // into place in one step once everything is on disk.
+    QString part;
+    {
+        QTemporaryFile probe(folder + QStringLiteral("/.") + QFileInfo(target.writePath).completeBaseName() +
+                             QStringLiteral("-XXXXXX.part"));
+        probe.setAutoRemove(false);
+        if (!probe.open()) return failRun(writeFailed(probe.errorString()));
+        part = probe.fileName();
+        const QString skeleton = runPath_ + QStringLiteral("Data/Template.a01");
+        QFile source(skeleton);
+        bool copied = false;
+        if (store::Database::looksLikeSqlite(skeleton) && source.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = source.readAll();
+            copied = probe.write(bytes) == bytes.size() && probe.flush();
+            if (!copied) {
+                why = probe.errorString();
+                probe.close();
+                QFile::remove(part);
+                return failRun(writeFailed(why));
+            }
+        }
+        probe.close();
+        if (!copied) {
+            QFile::remove(part);
+            if (!store::createDatabaseFile(part, store::templateTables(), nullptr, &why)) {
+                QFile::remove(part);
+                return failRun(writeFailed(why));
+            }
+        }
+    }
     store::SqliteFile package;
     QSqlDatabase p;
-    if (made) made = package.open(part, store::SqliteFile::Mode::ReadWrite, &why);
+    auto discard = [&] {
+        if (p.isOpen()) p.rollback();
+        p = QSqlDatabase();
+        package.close();
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+    };
+    // One transaction for the whole package: a write that fails (a full
+    // disk) fails the run, never just some of the templates.
+    bool made = package.open(part, store::SqliteFile::Mode::ReadWrite, &why);
     if (made) {
         p = package.db();
+        made = p.transaction();
+        if (!made) why = p.lastError().text();
+    }
+    if (made) {
         QSqlQuery q(p);
         made = store::ensureSchema(p, store::templateTables(), &why) &&
                exec(p, QStringLiteral("DELETE FROM _CKTypeTable"), {}, &why) &&
@@ -614,50 +675,63 @@ TransferResult TemplatePackages::exportPackage(const QString& file, const QStrin
         if (made) {
             made = store::runBound(q, QStringLiteral("UPDATE _Config SET DMValue = ? WHERE DMName = 'version'"),
                                    {QStringLiteral(BILLPRINT_VERSION)});
+            if (!made) why = q.lastError().text();
             if (made && q.numRowsAffected() == 0)
                 made = exec(p, QStringLiteral("INSERT INTO _Config(DMName, DMValue, CheckTypeId) VALUES('version', ?, 0)"),
                             {QStringLiteral(BILLPRINT_VERSION)}, &why);
         }
     }
     if (!made) {
-        p = QSqlDatabase();
-        package.close();
-        QFile::remove(part);
-        lastError(why);
-        r.failed = int(names.size());
-        r.message = QStringLiteral("数据包创建失败：") + why;
-        sink_.error(r.message);
-        return r;
+        discard();
+        return failRun(writeFailed(why));
     }
     for (const QString& name : names) {
         if (name.trimmed().isEmpty()) continue;
         QSqlQuery q(p);
-        q.exec(QStringLiteral("SAVEPOINT export_one"));
-        const bool one = exportOne(package, name);
-        if (!one) q.exec(QStringLiteral("ROLLBACK TO export_one"));
-        q.exec(QStringLiteral("RELEASE export_one"));
-        if (one) ++r.succeeded;
+        if (!q.exec(QStringLiteral("SAVEPOINT export_one"))) {
+            why = q.lastError().text();
+            discard();
+            return failRun(writeFailed(why));
+        }
+        const ExportStep step = exportOne(package, name, &why);
+        if (step == ExportStep::WriteFailed) {
+            discard();
+            return failRun(writeFailed(why));
+        }
+        if (step == ExportStep::Failed) q.exec(QStringLiteral("ROLLBACK TO export_one"));
+        if (!q.exec(QStringLiteral("RELEASE export_one"))) {
+            why = q.lastError().text();
+            discard();
+            return failRun(writeFailed(why));
+        }
+        if (step == ExportStep::Done) ++r.succeeded;
         else ++r.failed;
         if (progress) progress(r.succeeded + r.failed, int(names.size()));
     }
-    p = QSqlDatabase();
-    package.close();
-    if (r.succeeded > 0) {
-        QFile::remove(file);
-        if (!QFile::rename(part, file)) {
-            QFile::remove(part);
-            r.failed += r.succeeded;
-            r.succeeded = 0;
-        }
+    if (r.succeeded == 0) {
+        discard();
     } else {
-        QFile::remove(part);
+        if (!p.commit()) {
+            why = p.lastError().text();
+            discard();
+            return failRun(writeFailed(why));
+        }
+        p = QSqlDatabase();
+        package.close();
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target.writePath).constData()) != 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(part);
+            return failRun(writeFailed(why));
+        }
+        platform::keepReplacedAttributes(target);
     }
     r.message = exportResultMessage(r.succeeded, r.failed);
     sink_.inform(r.message);
     return r;
 }
 
-bool TemplatePackages::exportOne(store::SqliteFile& package, const QString& fullName) {
+TemplatePackages::ExportStep TemplatePackages::exportOne(store::SqliteFile& package, const QString& fullName,
+                                                         QString* writeError) {
     QSqlDatabase p = package.db();
     QSqlDatabase d = db_.db();
     const int id = catalog_.loadCheckTypeIDByTypeFullName(fullName).toInt();
@@ -665,21 +739,28 @@ bool TemplatePackages::exportOne(store::SqliteFile& package, const QString& full
     if (!t) {
         lastError(fullName);
         sink_.error(QStringLiteral("导出失败，单据：") + fullName);
-        return false;
+        return ExportStep::Failed;
     }
     QByteArray picture;
-    const QString img = store::DataFolder::plainFileName(t->imgFile);
+    QString img = store::DataFolder::plainFileName(t->imgFile);
     if (!img.isEmpty()) {
         const QString path = runPath_ + QStringLiteral("Image/") + img;
         QFile f(path);
         if (f.open(QIODevice::ReadOnly)) picture = jpegData(f.readAll());
         if (picture.isEmpty()) {
+            // The layout is worth more than the picture: it goes without.
             lastError(path);
-            sink_.error(QStringLiteral("图片获取失败,") + path);
-            return false;
+            sink_.error(QStringLiteral("图片获取失败,") + path + QStringLiteral("\n模板【%1】导出时不带底图").arg(fullName));
+            img.clear();
         }
     }
     QString why;
+    auto writeFailed = [&] {
+        lastError(why);
+        sink_.error(QStringLiteral("导出失败，单据：") + fullName);
+        if (writeError) *writeError = why;
+        return ExportStep::WriteFailed;
+    };
     const QVariantMap row{
         {QStringLiteral("CheckTypeID"), t->id},
         {QStringLiteral("TypeName"), t->fullName},
@@ -703,28 +784,31 @@ bool TemplatePackages::exportOne(store::SqliteFile& package, const QString& full
         {QStringLiteral("Img_Bytes"), picture},
         {QStringLiteral("Ini_Text"), QStringLiteral(" ")},
     };
-    if (!insertRow(p, QStringLiteral("_CKTypeTable"), row, &why)) {
-        lastError(why);
-        sink_.error(QStringLiteral("导出失败，单据：") + fullName);
-        return false;
-    }
+    if (!insertRow(p, QStringLiteral("_CKTypeTable"), row, &why)) return writeFailed();
     std::vector<QVariantMap> items;
-    bool good = readRows(d, QStringLiteral("CKControl"), itemColumns(), QStringLiteral("CheckTypeID = ?"), {id},
-                         QStringLiteral("ShowOrd, ID"), &items, &why);
-    for (QVariantMap& item : items) {
-        if (!good) break;
-        item.insert(QStringLiteral("CheckTypeID"), id);
-        good = insertRow(p, QStringLiteral("_ckControl"), item, &why);
-    }
-    if (!good) {
+    if (!readRows(d, QStringLiteral("CKControl"), itemColumns(), QStringLiteral("CheckTypeID = ?"), {id},
+                  QStringLiteral("ShowOrd, ID"), &items, &why)) {
         lastError(why);
         sink_.error(QStringLiteral("Export Controls Error:") + why);
-        return false;
+        return ExportStep::Failed;
+    }
+    for (QVariantMap& item : items) {
+        item.insert(QStringLiteral("CheckTypeID"), id);
+        if (!insertRow(p, QStringLiteral("_ckControl"), item, &why)) {
+            lastError(why);
+            sink_.error(QStringLiteral("Export Controls Error:") + why);
+            if (writeError) *writeError = why;
+            return ExportStep::WriteFailed;
+        }
     }
     std::vector<QVariantMap> options;
-    good = readRows(d, QStringLiteral("DMTable"), optionColumns(), QStringLiteral("CheckTypeID = ?"), {id},
-                    QStringLiteral("ID"), &options, &why) &&
-           exec(p, QStringLiteral("DELETE FROM _Config WHERE CheckTypeId = ?"), {id}, &why);
+    if (!readRows(d, QStringLiteral("DMTable"), optionColumns(), QStringLiteral("CheckTypeID = ?"), {id},
+                  QStringLiteral("ID"), &options, &why)) {
+        lastError(why);
+        sink_.error(QStringLiteral("导出配置项目失败-") + fullName);
+        return ExportStep::Failed;
+    }
+    bool good = exec(p, QStringLiteral("DELETE FROM _Config WHERE CheckTypeId = ?"), {id}, &why);
     for (QVariantMap& o : options) {
         if (!good) break;
         o.insert(QStringLiteral("CheckTypeId"), id);
@@ -733,9 +817,10 @@ bool TemplatePackages::exportOne(store::SqliteFile& package, const QString& full
     if (!good) {
         lastError(why);
         sink_.error(QStringLiteral("导出配置项目失败-") + fullName);
-        return false;
+        if (writeError) *writeError = why;
+        return ExportStep::WriteFailed;
     }
-    return true;
+    return ExportStep::Done;
 }
 
 }  // namespace templates

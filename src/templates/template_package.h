@@ -107,7 +107,10 @@ public:
     static QString proposedPackageName(const QStringList& fullNames);
 
 private:
-    bool exportOne(store::SqliteFile& package, const QString& fullName);
+    // Failed: the template is left out; WriteFailed: the package could not
+    // be written (writeError says why) and the run stops.
+    enum class ExportStep { Done, Failed, WriteFailed };
+    ExportStep exportOne(store::SqliteFile& package, const QString& fullName, QString* writeError);
     void lastError(const QString& text);
 
     store::Database& db_;

@@ -1,6 +1,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include "batch/receiver_list.h"
@@ -86,6 +87,20 @@ private slots:
         QCOMPARE(r.code, 2);
         r = billprint({"batch-print", "--pdf", pdf, "--template", "no such", "--data-dir", dir.path()});
         QCOMPARE(r.code, 1);
+
+        // Rows that could not be marked would print again: the run failed.
+        {
+            store::Database db;
+            QVERIFY(db.open(store::DataFolder::mainDatabase()));
+            QSqlQuery q(db.db());
+            QVERIFY(q.exec("UPDATE ReceiverList SET 已打印 = 0"));
+            QVERIFY(q.exec("CREATE TRIGGER refuse_mark BEFORE UPDATE ON ReceiverList "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        }
+        r = billprint({"batch-print", "--pdf", pdf, "--rows", "unprinted", "--data-dir", dir.path()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("could not be marked as printed: database or disk is full"), r.err.constData());
+        QVERIFY(!r.out.contains("printed 2 slips"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -30,6 +31,14 @@ QByteArray readAll(const QString& path) {
 bool writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// One row in the receiver list, so that batch-print has a slip to print.
+bool addReceiver(const QString& runPath) {
+    store::Database db;
+    if (!db.open(runPath + QStringLiteral("Data/EPData.ini"))) return false;
+    QSqlQuery q(db.db());
+    return q.exec(QStringLiteral("INSERT INTO ReceiverList(联系人, 手机, 地址) VALUES('Alice', '13800000001', 'Road 1')"));
 }
 
 mode_t modeOf(const QString& path) {
@@ -84,20 +93,20 @@ private slots:
         QVERIFY(print.code != 0);
     }
 
-    // What stands at the name given to export or print --pdf belongs to the
-    // user: only a regular file the user may write is replaced, and it keeps
-    // its mode; anything else is refused with the file and the cause.
+    // What stands at the name given to a command that writes a file belongs
+    // to the user: only a regular file the user may write is replaced, and
+    // it keeps its mode; anything else is refused with the file and the cause.
     void fileTargets_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("cause");  // empty: written
-        for (const char* command : {"export", "print"}) {
+        for (const char* command : {"export", "print", "batch-print", "templates", "backup"}) {
             auto row = [&](const char* name, const char* target, const char* cause) {
                 QTest::addRow("%s %s", command, name) << QString::fromLatin1(command) << QString::fromUtf8(target)
                                                      << QString::fromUtf8(cause);
             };
             row("pipe", "pipe", "命名管道");
-            row("device node", "/dev/null", "设备文件");
+            row("device node", "DEVICE", "设备文件");
             row("read-only file", "readonly", "只读");
             row("folder", "folder", "文件夹");
             row("missing folder", "missing/out", "文件夹不存在");
@@ -112,36 +121,50 @@ private slots:
         QFETCH(QString, cause);
         static testsupport::DataFolderFixture fx;
         QVERIFY2(fx.ok(), qPrintable(fx.error()));
+        static const bool listed = addReceiver(fx.path());
+        QVERIFY(listed);
         QTemporaryDir dir;
         const QString d = dir.path() + u'/';
-        QCOMPARE(::mkfifo(QFile::encodeName(d + "pipe").constData(), 0644), 0);
-        QVERIFY(writeFile(d + "readonly", "keep"));
-        QVERIFY(QFile::setPermissions(d + "readonly", QFile::ReadOwner | QFile::ReadGroup));
-        QVERIFY(QDir().mkpath(d + "folder"));
-        QVERIFY(writeFile(d + "regular", "old"));
-        QCOMPARE(::chmod(QFile::encodeName(d + "regular").constData(), 0640), 0);
-        QVERIFY(QFile::link(d + "regular", d + "link"));
+        // A package must be named .qpk: every name here is, for that command.
+        const QString ext = command == "templates" ? QStringLiteral(".qpk") : QString();
+        QCOMPARE(::mkfifo(QFile::encodeName(d + "pipe" + ext).constData(), 0644), 0);
+        QVERIFY(writeFile(d + "readonly" + ext, "keep"));
+        QVERIFY(QFile::setPermissions(d + "readonly" + ext, QFile::ReadOwner | QFile::ReadGroup));
+        QVERIFY(QDir().mkpath(d + "folder" + ext));
+        QVERIFY(writeFile(d + "regular" + ext, "old"));
+        QCOMPARE(::chmod(QFile::encodeName(d + "regular" + ext).constData(), 0640), 0);
+        QVERIFY(QFile::link(d + "regular" + ext, d + "link" + ext));
+        QVERIFY(QFile::link("/dev/null", d + "null" + ext));
         QVERIFY(writeFile(d + "values.json", R"({"zdSKR": "x"})"));
-        const QString path = target == "LONG" ? d + QString(250, u'a') : target.startsWith(u'/') ? target : d + target;
+        const QString path = target == "LONG"     ? d + QString(250, u'a') + ext
+                             : target == "DEVICE" ? (ext.isEmpty() ? QStringLiteral("/dev/null") : d + "null" + ext)
+                                                  : d + target + ext;
 
-        const Run r = command == "export"
-                          ? runCli({"export", "Products", path, "--data-dir", fx.path()})
-                          : runCli({"print", "--template", "3", "--values", d + "values.json", "--pdf", path,
-                                    "--data-dir", fx.path()});
+        const QStringList data{"--data-dir", fx.path()};
+        const Run r = command == "export" ? runCli(QStringList{"export", "Products", path} + data)
+                      : command == "print"
+                          ? runCli(QStringList{"print", "--template", "3", "--values", d + "values.json", "--pdf", path} + data)
+                      : command == "batch-print" ? runCli(QStringList{"batch-print", "--pdf", path} + data)
+                      : command == "templates"   ? runCli(QStringList{"templates", "export", path, "3"} + data)
+                                                 : runCli(QStringList{"backup", "--to", path} + data);
         if (cause.isEmpty()) {
             QVERIFY2(r.code == 0, qPrintable(r.err));
-            QVERIFY(readAll(d + "regular").startsWith(command == "export" ? "PK" : "%PDF"));
-            QCOMPARE(modeOf(d + "regular") & 07777, mode_t(0640));
-            QVERIFY(QFileInfo(d + "link").isSymLink());
+            const QByteArray head = command == "export"                           ? "PK"
+                                    : command == "print" || command == "batch-print" ? "%PDF"
+                                                                                   : "SQLite format 3";
+            QVERIFY(readAll(d + "regular" + ext).startsWith(head));
+            QCOMPARE(modeOf(d + "regular" + ext) & 07777, mode_t(0640));
+            QVERIFY(QFileInfo(d + "link" + ext).isSymLink());
         } else {
             QCOMPARE(r.code, 1);
             QVERIFY2(r.err.contains(cause) && r.err.contains(QFileInfo(path).fileName()), qPrintable(r.err));
-            QVERIFY(S_ISFIFO(modeOf(d + "pipe")));
-            QCOMPARE(readAll(d + "readonly"), QByteArray("keep"));
-            QCOMPARE(modeOf(d + "readonly") & 0777, mode_t(0440));
+            QVERIFY(S_ISFIFO(modeOf(d + "pipe" + ext)));
+            QCOMPARE(readAll(d + "readonly" + ext), QByteArray("keep"));
+            QCOMPARE(modeOf(d + "readonly" + ext) & 0777, mode_t(0440));
+            QVERIFY(S_ISCHR(modeOf("/dev/null")));
         }
         // No partial file of ours is left behind either way.
-        QCOMPARE(QDir(d).entryList({".*part", "*.pdf.*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(d).entryList({".*part", "*.pdf.*", "*.part*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A full disk: the old file stays, and the message names the file and
@@ -149,30 +172,51 @@ private slots:
     void fullDiskKeepsOldFile() {
         QTemporaryDir dir;
         const QString d = dir.path() + u'/';
-        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=40k", "tmpfs", d}) != 0)
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=400k", "tmpfs", d}) != 0)
             QSKIP("cannot mount a small file system here");
         struct Unmount {
             QString d;
             ~Unmount() { QProcess::execute(QStringLiteral("umount"), {d}); }
         } unmount{d};
         static testsupport::DataFolderFixture fx;
-        QVERIFY(writeFile(d + "out.pdf", "old"));
-        QVERIFY(writeFile(d + "out.xlsx", "old"));
+        QVERIFY(addReceiver(fx.path()));
+        const QStringList outputs{"out.pdf", "out.xlsx", "list.pdf", "out.qpk", "out.ini"};
+        for (const QString& o : outputs) QVERIFY(writeFile(d + o, "old"));
         QVERIFY(writeFile(dir.path() + "-values.json", R"({"zdSKR": "x"})"));
-        QFile fill(d + "fill");
-        QVERIFY(fill.open(QIODevice::WriteOnly));
-        fill.write(QByteArray(34000, 'x'));  // leaves less than a page of a PDF
-        fill.close();
-        for (const QStringList& args :
-             {QStringList{"print", "--template", "3", "--values", dir.path() + "-values.json", "--pdf", d + "out.pdf"},
-              QStringList{"export", "CKPersonalInfoTable", d + "out.xlsx"}}) {
-            const Run r = runCli(args + QStringList{"--data-dir", fx.path()});
-            QCOMPARE(r.code, 1);
-            QVERIFY2(r.err.contains(QStringLiteral("磁盘已满")) && r.err.contains(args[args.size() - 1]), qPrintable(r.err));
+        // Leaves room for some of what each command writes, never all.
+        auto fill = [&](qint64 room) {
+            QFile::remove(d + "fill");
+            QFile f(d + "fill");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(400 * 1024 - 5 * 4096 - room, 'x'));
+        };
+        const struct {
+            QStringList args;
+            qint64 room;
+        } cases[] = {
+            {{"print", "--template", "3", "--values", dir.path() + "-values.json", "--pdf", d + "out.pdf"}, 0},
+            {{"export", "CKPersonalInfoTable", d + "out.xlsx"}, 0},
+            {{"batch-print", "--pdf", d + "list.pdf"}, 0},
+            // Room for the skeleton and a few templates: a package that
+            // holds only those must not take the old one's place.
+            {{"templates", "export", d + "out.qpk", "1", "2", "3", "4", "5", "6", "7"}, 300 * 1024},
+            {{"backup", "--to", d + "out.ini"}, 100 * 1024},
+        };
+        for (const auto& c : cases) {
+            fill(c.room);
+            const Run r = runCli(c.args + QStringList{"--data-dir", fx.path()});
+            QVERIFY2(r.code == 1, qPrintable(c.args.join(u' ') + u'\n' + r.out + r.err));
+            const QString output = *std::find_if(c.args.begin(), c.args.end(),
+                                                 [&](const QString& a) { return a.startsWith(d); });
+            QVERIFY2(r.err.contains(QStringLiteral("磁盘已满")) && r.err.contains(QFileInfo(output).fileName()),
+                     qPrintable(r.err));
         }
-        QCOMPARE(readAll(d + "out.pdf"), QByteArray("old"));
-        QCOMPARE(readAll(d + "out.xlsx"), QByteArray("old"));
+        for (const QString& o : outputs) QCOMPARE(readAll(d + o), QByteArray("old"));
+        QCOMPARE(QDir(d).entryList(QDir::Files | QDir::Hidden).size(), outputs.size() + 1);
         QFile::remove(dir.path() + "-values.json");
+        // Nothing holds room on the full disk once the commands have failed.
+        for (const QFileInfo& f : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files))
+            QVERIFY2(!f.symLinkTarget().startsWith(d), qPrintable(f.symLinkTarget()));
     }
 
     // A killed export leaves its hidden partial file; the next export into

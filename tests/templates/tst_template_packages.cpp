@@ -259,18 +259,32 @@ private slots:
         QCOMPARE(QDir(e.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), folder);
     }
 
-    void exportCountsATemplateWithoutItsPictureAsFailed() {
+    // A template whose picture file is gone still travels, without the
+    // picture, and the export says so.
+    void exportWithoutAMissingPicture() {
         PackageEnv e;
-        QVERIFY(QFile::remove(e.imageDir() + e.value(QStringLiteral("SELECT ImgFile FROM CKTypeTable WHERE TypeName = ?"),
-                                                      {kExpress4})));
+        const QString picture = e.imageDir() + e.value(QStringLiteral("SELECT ImgFile FROM CKTypeTable WHERE TypeName = ?"),
+                                                       {kExpress4});
+        QVERIFY(QFile::remove(picture));
+        const int id = e.idOf(kExpress4);
+        const QStringList items = e.items(id);
         const auto r = e.packages.exportPackage(e.package(), {kReceipt1, kExpress4});
-        QCOMPARE(r.succeeded, 1);
-        QCOMPARE(r.failed, 1);
-        QCOMPARE(r.message, QStringLiteral("导出结束,失败1个模板！成功导出1个模板"));
+        QCOMPARE(r.succeeded, 2);
+        QCOMPARE(r.failed, 0);
+        QVERIFY2(e.sink.texts().contains(QStringLiteral("图片获取失败,") + picture +
+                                         QStringLiteral("\n模板【%1】导出时不带底图").arg(kExpress4)),
+                 qPrintable(e.sink.texts().join(u'\n')));
         templates::PackageReader reader;
         QVERIFY(reader.open(e.package()));
-        QCOMPARE(reader.fullNames(), QStringList{kReceipt1});
-        QVERIFY(reader.isCurrentFormat());
+        QCOMPARE(reader.fullNames(), (QStringList{kReceipt1, kExpress4}));
+        QVERIFY(reader.loadTemplate(kExpress4)->picture.isEmpty());
+        QVERIFY(!reader.loadTemplate(kReceipt1)->picture.isEmpty());
+        reader.close();
+        // Back in, the template has its items and no picture.
+        e.sink.clear();
+        QCOMPARE(e.packages.importPackage(e.package(), {kExpress4}).succeeded, 1);
+        QCOMPARE(e.items(id), items);
+        QCOMPARE(e.value(QStringLiteral("SELECT ImgFile FROM CKTypeTable WHERE CheckTypeID = ?"), {id}), QString());
         // Nothing chosen: the export says so and writes nothing.
         QCOMPARE(e.packages.exportPackage(e.package("none.qpk"), {}).message,
                  QStringLiteral("还没有选择要导出的票据格式！"));
