@@ -30,28 +30,46 @@ struct RowImage {
     std::vector<Table> tables;
 };
 
+// What one change did: per row the columns it changed (before → after), or
+// the whole row it inserted or deleted. Columns it left alone are not part
+// of it, so taking it back never touches another window's work.
+struct RowDelta {
+    enum class Kind { Changed, Inserted, Deleted };
+    struct Row {
+        QString table;
+        QString key;
+        qint64 id = 0;
+        Kind kind = Kind::Changed;
+        QVariantMap before;  // Changed: its columns; Deleted: the whole row
+        QVariantMap after;   // Changed: its columns; Inserted: the whole row
+    };
+    std::vector<Row> rows;
+    bool empty() const { return rows.empty(); }
+};
+
 // Reads the rows of the scopes; false when a query fails.
 bool captureRows(QSqlDatabase db, const std::vector<RowScope>& scopes, RowImage* out,
                  QString* error = nullptr);
-// Makes the stored rows equal `to`, where `from` is what is stored now (same
-// scopes): rows only in `from` are deleted, the others written column by
-// column (inserted under their old key when missing). One transaction.
-bool restoreRows(QSqlDatabase db, const RowImage& from, const RowImage& to, QString* error = nullptr);
+RowDelta diffRows(const RowImage& before, const RowImage& after);
+// Takes a change back (backward) or makes it again, in one transaction. A
+// column is written only while it still holds what the change left there; a
+// row is deleted only while nobody changed it since. Whatever others did
+// later stays.
+bool applyDelta(QSqlDatabase db, const RowDelta& delta, bool backward, QString* error = nullptr);
 
-// One step of a design window's undo history: the rows before and after a
-// change that is already in the database. Undo and redo write the rows back
-// at once and then tell the window (applied) so it shows what is stored.
+// One step of a design window's undo history: a change that is already in
+// the database. Undo and redo write it back at once and then tell the
+// window (applied) so it shows what is stored.
 class RowChangeCommand : public QUndoCommand {
-public:
-    RowChangeCommand(QSqlDatabase db, const QString& text, RowImage before, RowImage after,
+  public:
+    RowChangeCommand(QSqlDatabase db, const QString& text, RowDelta delta,
                      std::function<void(bool ok, const QString& error)> applied);
     void undo() override;
     void redo() override;
 
-private:
+  private:
     QSqlDatabase db_;
-    RowImage before_;
-    RowImage after_;
+    RowDelta delta_;
     std::function<void(bool, const QString&)> applied_;
     bool done_ = true;  // the change itself was made before the command was pushed
 };
@@ -60,7 +78,7 @@ private:
 // them again and pushes the step when anything differs. stack may be null
 // (no history kept). Returns change's result.
 class ChangeRecorder {
-public:
+  public:
     ChangeRecorder(QSqlDatabase db, QUndoStack* stack,
                    std::function<void(bool ok, const QString& error)> applied)
         : db_(db), stack_(stack), applied_(std::move(applied)) {}
@@ -68,7 +86,7 @@ public:
                 const std::function<bool()>& change);
     QUndoStack* stack() const { return stack_; }
 
-private:
+  private:
     QSqlDatabase db_;
     QUndoStack* stack_;
     std::function<void(bool, const QString&)> applied_;

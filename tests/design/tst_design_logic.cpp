@@ -334,6 +334,29 @@ private slots:
         Q_UNUSED(ctl0);
     }
 
+    // A step takes back only its own columns, and only where nobody wrote
+    // since; a row it inserted stays when someone has worked on it.
+    void undoLeavesLaterWork() {
+        QUndoStack undo;
+        ScreenLayoutEditor e(f->db.db(), &undo);
+        e.setTemplate(1);
+        f->exec("DELETE FROM CKControl WHERE CheckTypeID = 1 AND CtlName = 'ZDSL2'");
+        const int y0 = f->column("ZDSL1", "SrcY").toInt();
+        design::ScreenItem it;
+        it.name = "ZDSL1";
+        it.label = "数量1";
+        it.rect = QRect(31, 32, 33, 14);
+        QCOMPARE(e.saveItem(it), ScreenLayoutEditor::Save::Updated);
+        it.name = "ZDSL2";
+        QCOMPARE(e.saveItem(it), ScreenLayoutEditor::Save::Inserted);
+        f->exec("UPDATE CKControl SET SrcX = 99, CtlX = 777 WHERE CheckTypeID = 1 AND CtlName IN ('ZDSL1', 'ZDSL2')");
+        while (undo.canUndo()) undo.undo();
+        QCOMPARE(f->column("ZDSL1", "SrcX").toInt(), 99);
+        QCOMPARE(f->column("ZDSL1", "SrcY").toInt(), y0);
+        QCOMPARE(f->column("ZDSL1", "CtlX").toInt(), 777);
+        QCOMPARE(f->column("ZDSL2", "CtlX").toInt(), 777);
+    }
+
     void maintenanceBacksUpFirst() {
         const QString dir = f->folder.path() + "Data/backup/";
         QString file, error;

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -11,6 +12,7 @@
 
 #include "design/design_fixture.h"
 #include "design/ui/form_design_window.h"
+#include "design/ui/template_designer.h"
 #include "templates/catalog.h"
 #include "templates/layout_cache.h"
 
@@ -102,6 +104,53 @@ private slots:
         w->initFormType(true);
         w->listCtlLabelClick("图片");
         QCOMPARE(f->sink.last(), QString("找不到对应的项目定义~~"));
+    }
+
+    // The form's undo takes back the screen place only: what the print
+    // designer did to the same item in between stays, through redo too.
+    void undoKeepsPrintLayout() {
+        open();
+        w->listCtlLabelClick("数量1");
+        const QRect before = stored("ZDSL1");
+        const int x0 = f->column("ZDSL1", "CtlX").toInt(), y0 = f->column("ZDSL1", "CtlY").toInt();
+        QTest::keyClick(w.get(), Qt::Key_Left, Qt::ControlModifier);
+        connect(w.get(), &FormDesignWindow::printDesignerOpening, this, [&](QDialog* d) {
+            auto* designer = static_cast<design::ui::TemplateDesigner*>(d);
+            QTimer::singleShot(0, d, [designer, x0, y0] {
+                designer->clickItem("ZDSL1");
+                designer->beginDrag(QPointF(x0 + 5, y0 + 5));
+                designer->dragTo(QPointF(x0 + 85, y0 + 45), true);
+                designer->endDrag();
+                auto* font = designer->findChild<QComboBox*>("cbFontName");
+                font->lineEdit()->setText("黑体");
+                QTest::keyClick(font->lineEdit(), Qt::Key_Return);
+                designer->findChild<QSpinBox*>("edtFontSize")->setValue(14);
+                designer->findChild<QSpinBox*>("edtCtlW")->setValue(200);
+                designer->reject();
+            });
+        });
+        QTest::mouseClick(child<QPushButton>("btPreview"), Qt::LeftButton);
+        auto printLayout = [&] {
+            return QStringList{f->column("ZDSL1", "CtlX").toString(), f->column("ZDSL1", "CtlY").toString(),
+                               f->column("ZDSL1", "CtlW").toString(), f->column("ZDSL1", "CtlFontName").toString(),
+                               f->column("ZDSL1", "CtlFontSize").toString()};
+        };
+        const QStringList designed{QString::number(x0 + 80), QString::number(y0 + 40), "200", "黑体", "14"};
+        QCOMPARE(printLayout(), designed);
+        QToolButton *undo = nullptr, *redo = nullptr;
+        for (auto* b : w->findChildren<QToolButton*>()) {
+            if (b->text().startsWith("撤销")) undo = b;
+            if (b->text().startsWith("重做")) redo = b;
+        }
+        QVERIFY(undo && redo);
+        QCOMPARE(undo->text(), QString("撤销 数量1"));
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(stored("ZDSL1"), before);
+        QCOMPARE(w->itemControl("ZDSL1")->geometry(), before);
+        QCOMPARE(printLayout(), designed);
+        QTest::mouseClick(redo, Qt::LeftButton);
+        QCOMPARE(stored("ZDSL1"), before.translated(-1, 0));
+        QCOMPARE(printLayout(), designed);
     }
 
     void keyboardStopsInside() {

@@ -146,11 +146,11 @@ private slots:
     // A moved item prints at its new place.
     void movedItemPrintsThere() {
         f->exec("UPDATE CKControl SET Align = '0' WHERE CheckTypeID = 1 AND CtlName = 'ZDSL1'");
+        const int x = f->column("ZDSL1", "CtlX").toInt() + 50, y = f->column("ZDSL1", "CtlY").toInt() + 50;
         w->clickItem("ZDSL1");
         w->setStep(50);
         click("btRight");
         click("btDown");
-        const int x = f->column("ZDSL1", "CtlX").toInt(), y = f->column("ZDSL1", "CtlY").toInt();
         w.reset();
         const QString values = f->folder.path() + "values.json";
         QFile v(values);
