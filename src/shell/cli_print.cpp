@@ -127,7 +127,16 @@ bool readValues(const QString& file, printing::MapValueSource& values, QStringLi
         err << "billprint print: cannot read " << file << ": " << f.errorString() << "\n";
         return false;
     }
-    const QByteArray json = f.readAll();
+    // The items of one bill: a file far larger (or a device without end) is
+    // not one, and is not read whole.
+    constexpr qint64 kMaxValuesBytes = 1 << 20;
+    QByteArray json = f.read(kMaxValuesBytes + 1);
+    if (json.size() > kMaxValuesBytes) {
+        err << "billprint print: " << file << " is larger than 1 MiB; a values file holds the items of one bill\n";
+        return false;
+    }
+    // Editors on some desktops start UTF-8 with a byte order mark.
+    if (json.startsWith("\xEF\xBB\xBF")) json.remove(0, 3);
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
     if (pe.error != QJsonParseError::NoError) {

@@ -119,12 +119,13 @@ private slots:
         QVERIFY(!catalog.loadTemplateItem(id, QStringLiteral("edtCountryFrom"))->needShow);
     }
 
-    // Numbers print exactly as the file writes them, and a PDF holds the
-    // copies asked for as pages.
+    // Numbers print exactly as the file writes them (after a byte order
+    // mark too), and a PDF holds the copies asked for as pages.
     void numbersAsWrittenAndCopies() {
         const QString values = dir.filePath(QStringLiteral("numbers.json"));
         QFile f(values);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xEF\xBB\xBF");
         f.write(R"({"zdSKR": 12345678901234567890, "zdHKR": 1.10, "zdWPNR": -0.50, "zdSKRDZ": 7, "zdHKR": 2.50})");
         f.close();
         const QString out = dir.filePath(QStringLiteral("numbers.pdf"));
@@ -154,6 +155,9 @@ private slots:
                                      << QStringLiteral("is not valid JSON");
         QTest::newRow("json not an object") << QStringList{"--template", "3"} << QStringLiteral("[1, 2]")
                                             << QStringLiteral("must hold one object");
+        QTest::newRow("values file past 1 MiB")
+            << QStringList{"--template", "3"} << u'{' + QString(1 << 20, u' ') + QStringLiteral("\"zdSKR\": \"x\"}")
+            << QStringLiteral("larger than 1 MiB");
         QTest::newRow("list value") << QStringList{"--template", "3"} << QStringLiteral("{\"zdSKR\": [1]}")
                                     << QStringLiteral("must be a text");
         QTest::newRow("unknown printer") << QStringList{"--template", "3", "--printer", "No Such Printer"}
