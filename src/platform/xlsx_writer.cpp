@@ -54,28 +54,89 @@ int cellLength(std::string_view utf8) {
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Text that itself reads like the _xHHHH_ escape of a character must have
-// its underscore escaped, or a spreadsheet shows the character instead.
-// out gets the text as libxlsxwriter takes it, NUL-terminated.
-void escapeLiteralEscapes(std::string_view s, std::string* out) {
+void appendEscape(std::string* out, unsigned code) {
+    static const char digits[] = "0123456789ABCDEF";
+    const char e[] = {'_', 'x', digits[(code >> 12) & 15], digits[(code >> 8) & 15], digits[(code >> 4) & 15],
+                      digits[code & 15], '_'};
+    out->append(e, sizeof e);
+}
+
+// Length of the well-formed UTF-8 sequence at s[i] (lead byte >= 0x80), or
+// 0 when it is not one. code gets the character.
+size_t utf8Sequence(std::string_view s, size_t i, unsigned* code) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned c = b(0);
+    size_t n;
+    unsigned min;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, min = 0x80, *code = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, min = 0x800, *code = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, min = 0x10000, *code = c & 0x07;
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(k) & 0xC0) != 0x80) return 0;
+        *code = (*code << 6) | (b(k) & 0x3F);
+    }
+    return *code >= min && *code <= 0x10FFFF ? n : 0;
+}
+
+// The text as a worksheet cell stores it, NUL-terminated for libxlsxwriter:
+// characters XML cannot hold (controls, NUL, U+FFFE, U+FFFF, lone
+// surrogates) become the _xHHHH_ escapes spreadsheet programs read back,
+// and text that itself reads like such an escape gets its underscore
+// escaped, or a spreadsheet would show the character instead. Bytes that
+// are not UTF-8 become U+FFFD: nothing is cut.
+void escapeForCell(std::string_view s, std::string* out) {
     out->clear();
     const size_t n = s.size();
-    size_t i = 0;
-    while (i < n) {
-        const size_t u = s.find("_x", i);
-        if (u == std::string_view::npos) break;
-        if (u + 6 < n && isHex(s[u + 2]) && isHex(s[u + 3]) && isHex(s[u + 4]) && isHex(s[u + 5]) &&
-            s[u + 6] == '_') {
-            out->append(s.data() + i, u - i);
-            out->append("_x005F");
-            out->append(s.data() + u, 7);
-            i = u + 7;
-        } else {
-            out->append(s.data() + i, u + 1 - i);
-            i = u + 1;
+    size_t plain = 0;  // start of the run not yet copied
+    for (size_t i = 0; i < n;) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x80 && c != '_') {
+            ++i;
+            continue;
         }
+        if (c == '_') {
+            if (i + 6 < n && s[i + 1] == 'x' && isHex(s[i + 2]) && isHex(s[i + 3]) && isHex(s[i + 4]) &&
+                isHex(s[i + 5]) && s[i + 6] == '_') {
+                out->append(s.data() + plain, i - plain);
+                out->append("_x005F");
+                plain = i;
+                i += 7;
+                out->append(s.data() + plain, 7);
+                plain = i;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c < 0x20) {
+            if (c == '\t' || c == '\n') {
+                ++i;
+                continue;
+            }
+            out->append(s.data() + plain, i - plain);
+            appendEscape(out, c);
+            plain = ++i;
+            continue;
+        }
+        unsigned code = 0;
+        const size_t len = utf8Sequence(s, i, &code);
+        if (len > 0 && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF) {
+            i += len;
+            continue;
+        }
+        out->append(s.data() + plain, i - plain);
+        if (len > 0) {
+            appendEscape(out, code);
+            i += len;
+        } else {
+            out->append("\xEF\xBF\xBD");
+            ++i;
+        }
+        plain = i;
     }
-    out->append(s.data() + i, n - i);
+    out->append(s.data() + plain, n - plain);
 }
 
 QString lxwMessage(lxw_error e) {
@@ -153,7 +214,7 @@ struct XlsxWriter::Impl {
                 return false;
             }
             widths[c] = std::max(widths[c], textWidth(text));
-            escapeLiteralEscapes(text, &scratch);
+            escapeForCell(text, &scratch);
             const lxw_error rc =
                 worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(c), scratch.c_str(), format);
             if (rc != LXW_NO_ERROR) {

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/zip_archive.h"
+
 #include "platform/cell_format.h"
 #include "platform/spreadsheet_reader.h"
 #include "platform/xlsx_writer.h"
@@ -390,17 +392,30 @@ private slots:
         QCOMPARE(platform::formatNumber(raw, platform::NumberFormat::fromCode(code)), shown);
     }
 
-    // The export keeps every character, refuses what a cell cannot hold and
-    // reads back through the same reader.
+    // The export keeps every character (those XML cannot carry as escapes,
+    // in well-formed XML), refuses what a cell cannot hold and reads back
+    // through the same reader.
     void writerRoundTrip() {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("out.xlsx"));
         platform::XlsxWriter w;
         QVERIFY(w.open(file));
         QVERIFY(w.writeHeader({QStringLiteral("名称"), QString(), QStringLiteral("备注")}));
-        const QStringList cells{QStringLiteral(" 0042 "), QString(), QStringLiteral("a\r\nb _x0041_ <&> \u0001 中_x4E2D")};
+        const QStringList cells{QStringLiteral(" 0042 "), QString(), QStringLiteral("a\r\nb _x0041_ <&> \u0001 中_x4E2D"),
+                                QStringLiteral("cut") + QChar(0) + QStringLiteral("here\u000B\uFFFE\uFFFFend😀")};
         QVERIFY(w.writeRow(cells));
+        // Bytes that are not UTF-8 (a text column holding other bytes) are
+        // replaced, never written raw; an encoded surrogate is escaped.
+        QVERIFY(w.writeRow(std::vector<std::string_view>{std::string_view("x\xC3(\xFFy\xED\xA0\x80", 8)}));
         QVERIFY(w.finish());
+        {
+            platform::ZipArchive zip;
+            QString e;
+            QVERIFY2(zip.open(file, &e), qPrintable(e));
+            QXmlStreamReader xml(zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &e));
+            while (!xml.atEnd()) xml.readNext();
+            QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
         QString error;
         auto r = SpreadsheetReader::open(file, &error);
@@ -409,6 +424,8 @@ private slots:
         QVERIFY(r->nextRow(&row));
         QVERIFY(r->nextRow(&row));
         QCOMPARE(row.cells, cells);
+        QVERIFY(r->nextRow(&row));
+        QCOMPARE(row.cells, QStringList{QStringLiteral("x\uFFFD(\uFFFDy") + QChar(0xD800)});
 
         platform::XlsxWriter tooLong;
         QVERIFY(tooLong.open(dir.filePath(QStringLiteral("long.xlsx"))));
