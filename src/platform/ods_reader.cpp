@@ -37,6 +37,8 @@ class OdsReader : public SpreadsheetReader {
                 r.skipCurrentElement();
             }
         }
+        // Read to its end, so the checksum vouches for every sheet read later.
+        if (m.failure().isEmpty()) m.finish();
         if (!m.failure().isEmpty()) {
             if (error) *error = m.failure();
             return false;

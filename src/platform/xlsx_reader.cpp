@@ -16,6 +16,11 @@ namespace platform {
 namespace {
 
 const QString kBadXml = QStringLiteral("表格文件内容有误，无法读取（%1）");
+const QString kDamaged = QStringLiteral("表格文件已损坏（%1），请重新取得文件");
+
+// The most rows and columns a worksheet has: a number past them is damage.
+constexpr qint64 kMaxSheetRows = 1048576;
+constexpr int kMaxSheetColumns = 16384;
 
 QString joinPath(const QString& base, const QString& target) {
     if (target.startsWith(u'/')) return target.mid(1);
@@ -73,7 +78,8 @@ qint64 wholeNumber(std::string_view s) {
     return n;
 }
 
-// Column index (from 0) of a reference such as "AB12"; -1 when none.
+// Column index (from 0) of a reference such as "AB12"; -1 when none,
+// kMaxSheetColumns when past the last column.
 int columnOfBytes(std::string_view ref) {
     int n = 0;
     size_t i = 0;
@@ -85,7 +91,7 @@ int columnOfBytes(std::string_view ref) {
             n = n * 26 + (c - 'a' + 1);
         else
             break;
-        if (n > (1 << 24)) return -1;
+        if (n > kMaxSheetColumns) n = kMaxSheetColumns + 1;
     }
     return i == 0 ? -1 : n - 1;
 }
@@ -131,6 +137,8 @@ class XlsxReader : public SpreadsheetReader {
     double progress() const override { return member ? member->progress() : 0.0; }
 
   private:
+    // A sheet that reads wrong may be a damaged member: that is said first.
+    bool sheetFail(const QString& why) { return fail(member && !member->finish() ? member->failure() : why); }
     bool loadSharedStrings(const QString& path, QString* error);
     QString sharedString(std::string_view index) const;
     QString cellText(std::string_view type, int style);
@@ -208,7 +216,7 @@ bool XlsxReader::loadSharedStrings(const QString& path, QString* error) {
     if (!m.openMember(path, error)) return false;
     XmlScanner s(m);
     auto failed = [&] {
-        if (error) *error = s.error();
+        if (error) *error = m.finish() ? s.error() : m.failure();
         return false;
     };
     if (!s.begin()) return failed();
@@ -275,11 +283,11 @@ bool XlsxReader::selectSheet(int index) {
     QString error;
     if (!member->openMember(sheets[index].path, &error)) return fail(error);
     xml = std::make_unique<XmlScanner>(*member);
-    if (!xml->begin()) return fail(xml->error());
+    if (!xml->begin()) return sheetFail(xml->error());
     // Read up to the rows, taking the declared size on the way.
     for (;;) {
         const XmlScanner::Token& t = xml->next();
-        if (t.type == XmlScanner::Error) return fail(xml->error());
+        if (t.type == XmlScanner::Error) return sheetFail(xml->error());
         if (t.type == XmlScanner::Eof) break;
         if (t.type != XmlScanner::Start) continue;
         if (t.local == "dimension") {
@@ -290,7 +298,7 @@ bool XlsxReader::selectSheet(int index) {
                 while (!last.empty() && ((last.front() >= 'A' && last.front() <= 'Z') ||
                                          (last.front() >= 'a' && last.front() <= 'z')))
                     last.remove_prefix(1);
-                dimensionRows = int(std::max<qint64>(0, wholeNumber(last)));
+                dimensionRows = int(std::clamp<qint64>(wholeNumber(last), 0, kMaxSheetRows));
             }
         } else if (t.local == "sheetData") {
             inData = !t.empty;
@@ -299,7 +307,7 @@ bool XlsxReader::selectSheet(int index) {
             return true;
         }
     }
-    if (xml->depth() > 0) return fail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
+    if (xml->depth() > 0) return sheetFail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
     ended = true;  // a sheet without rows
     return true;
 }
@@ -312,11 +320,11 @@ QString XlsxReader::cellText(std::string_view type, int style) {
     for (;;) {
         const XmlScanner::Token& t = xml->next();
         if (t.type == XmlScanner::Error) {
-            fail(xml->error());
+            sheetFail(xml->error());
             return QString();
         }
         if (t.type == XmlScanner::Eof) {
-            fail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
+            sheetFail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
             return QString();
         }
         if (t.type == XmlScanner::End && xml->depth() == outer) break;
@@ -346,7 +354,7 @@ QString XlsxReader::cellText(std::string_view type, int style) {
             ok = xml->skipElement();  // <f>, extensions
         }
         if (!ok) {
-            fail(xml->error().isEmpty() ? kBadXml.arg(QStringLiteral("工作表数据不完整")) : xml->error());
+            sheetFail(xml->error().isEmpty() ? kBadXml.arg(QStringLiteral("工作表数据不完整")) : xml->error());
             return QString();
         }
     }
@@ -380,13 +388,23 @@ bool XlsxReader::nextRow(SheetRow* row) {
     bool inRow = false;
     for (;;) {
         const XmlScanner::Token& t = xml->next();
-        if (t.type == XmlScanner::Error) return fail(xml->error());
-        if (t.type == XmlScanner::Eof) return fail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
+        if (t.type == XmlScanner::Error) return sheetFail(xml->error());
+        if (t.type == XmlScanner::Eof) return sheetFail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
         if (t.type == XmlScanner::Start) {
             if (t.local == "row") {
                 inRow = !t.empty;
-                const qint64 r = xml->attribute("r", &attr_) ? wholeNumber(attr_) : 0;
-                number = r > lastRow ? int(std::min<qint64>(r, INT_MAX)) : lastRow + 1;
+                qint64 r = 0;
+                if (xml->attribute("r", &attr_)) {
+                    r = wholeNumber(attr_);
+                    // Digits too many to read are a number past the limit too.
+                    if (r < 0 && !attr_.empty() &&
+                        attr_.find_first_not_of("0123456789 \t\r\n+") == std::string::npos)
+                        r = kMaxSheetRows + 1;
+                }
+                const qint64 at = r > lastRow ? r : qint64(lastRow) + 1;
+                if (at > kMaxSheetRows)
+                    return fail(kDamaged.arg(QStringLiteral("行号超过了工作表最多的%1行").arg(kMaxSheetRows)));
+                number = int(at);
                 lastRow = number;
                 nextCol = 0;
                 row->cells.clear();
@@ -411,6 +429,8 @@ bool XlsxReader::nextRow(SheetRow* row) {
                         style = wholeNumber(raw);
                 }
                 if (col < 0) col = nextCol;
+                if (col >= kMaxSheetColumns)
+                    return fail(kDamaged.arg(QStringLiteral("列号超过了工作表最多的%1列（XFD）").arg(kMaxSheetColumns)));
                 nextCol = col + 1;
                 if (t.empty) continue;
                 std::string_view plain;
@@ -426,19 +446,21 @@ bool XlsxReader::nextRow(SheetRow* row) {
                         row->cells[col] = text;
                 }
             } else if (!xml->skipElement()) {
-                return fail(xml->error());
+                return sheetFail(xml->error());
             }
         } else if (t.type == XmlScanner::End) {
             if (t.local == "row") {
-                if (!inRow || xml->depth() != dataDepth) return fail(kBadXml.arg(QStringLiteral("标记不匹配")));
+                if (!inRow || xml->depth() != dataDepth) return sheetFail(kBadXml.arg(QStringLiteral("标记不匹配")));
                 inRow = false;
                 if (!row->cells.isEmpty()) {
                     row->number = number;
                     return true;
                 }
             } else if (t.local == "sheetData") {
-                if (inRow || xml->depth() != dataDepth - 1) return fail(kBadXml.arg(QStringLiteral("标记不匹配")));
+                if (inRow || xml->depth() != dataDepth - 1) return sheetFail(kBadXml.arg(QStringLiteral("标记不匹配")));
                 ended = true;
+                // The rows read are only as good as the whole member.
+                if (!member->finish()) return fail(member->failure());
                 return false;
             }
         }

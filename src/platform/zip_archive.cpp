@@ -39,6 +39,8 @@ QString zipMessage(int code) {
     }
 }
 
+const QString kDamaged = zipMessage(ZIP_ER_CRC);
+
 const QString kBomb =
     QStringLiteral("文件中的数据解压后异常庞大（疑似恶意构造的压缩文件），已停止读取");
 
@@ -128,6 +130,18 @@ bool ZipMember::openMember(const QString& name, QString* error) {
     return QIODevice::open(QIODevice::ReadOnly);
 }
 
+bool ZipMember::finish() {
+    char buf[65536];
+    for (;;) {
+        const qint64 n = read(buf, sizeof buf);
+        if (n < 0 || !failure_.isEmpty()) {
+            if (failure_.isEmpty()) failure_ = kDamaged;
+            return false;
+        }
+        if (n == 0) return true;
+    }
+}
+
 double ZipMember::progress() const {
     return size_ > 0 ? std::min(1.0, double(inflated_) / double(size_)) : 0.0;
 }
@@ -140,10 +154,15 @@ qint64 ZipMember::readData(char* data, qint64 maxSize) {
         return -1;
     }
     inflated_ += n;
-    // The stored sizes can lie; count what really comes out.
+    // More than the stored size is damage (a changed bit in deflated data
+    // does that); the stored sizes themselves were checked against the
+    // limits, and what really comes out is counted against them too.
+    if (size_ > 0 && inflated_ > size_) {
+        failure_ = kDamaged;
+        return -1;
+    }
     if (inflated_ > ZipArchive::kMaxInflated ||
-        (inflated_ > ZipArchive::kRatioFloor && inflated_ > compressed_ * ZipArchive::kMaxRatio) ||
-        (size_ > 0 && inflated_ > size_)) {
+        (inflated_ > ZipArchive::kRatioFloor && inflated_ > compressed_ * ZipArchive::kMaxRatio)) {
         failure_ = kBomb;
         return -1;
     }

@@ -50,6 +50,10 @@ class ZipMember : public QIODevice {
     qint64 compressedSize() const { return compressed_; }
     qint64 inflated() const { return inflated_; }
     double progress() const;
+    // Reads what is left of the member, so that its checksum and size are
+    // checked even when the reader needed less than all of it. false with
+    // failure() set when the member is damaged.
+    bool finish();
 
   protected:
     qint64 readData(char* data, qint64 maxSize) override;

@@ -54,7 +54,7 @@ const char kNs[] = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006
 
 // A workbook of one sheet written byte for byte as given, with shared
 // strings and a style 1 formatted 000000.
-QString writeWorkbook(const QString& file, const QByteArray& sheet, const QByteArray& shared) {
+QString writeWorkbook(const QString& file, const QByteArray& sheet, const QByteArray& shared, bool stored = false) {
     const QByteArray rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     const QList<QPair<const char*, QByteArray>> parts = {
         {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
@@ -78,7 +78,8 @@ QString writeWorkbook(const QString& file, const QByteArray& sheet, const QByteA
     if (!z) return {};
     for (const auto& [name, data] : parts) {
         zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
+        const zip_int64_t index = zip_file_add(z, name, src, ZIP_FL_OVERWRITE);
+        if (stored) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     zip_close(z);  // reads the buffers, still alive here
     return file;
@@ -242,6 +243,14 @@ private slots:
             << rows("<!DOCTYPE x><row r=\"1\"><c><v>1</v></c></row>") << QStringList() << "文档类型声明";
         QTest::newRow("row never closed")
             << rows("<row r=\"1\"><c><v>1</v></c>") << QStringList() << "标记不匹配";
+        QTest::newRow("row after the last row")
+            << rows("<row r=\"1048576\"><c><v>1</v></c></row><row><c><v>2</v></c></row>")
+            << QStringList{"1048576: 1"} << "已损坏";
+        QTest::newRow("row number past 32 bits")
+            << rows("<row r=\"2147483647\"><c><v>1</v></c></row><row r=\"99999999999999\"><c><v>2</v></c></row>")
+            << QStringList() << "已损坏";
+        QTest::newRow("column after XFD")
+            << rows("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>") << QStringList() << "已损坏";
         QTest::newRow("cut off") << sheetXml("<row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v>").chopped(40)
                                  << QStringList{"1: 1"} << "不完整";
     }
@@ -258,6 +267,60 @@ private slots:
         QVERIFY2(r, qPrintable(e));
         QCOMPARE(readAll(*r), rows);
         QVERIFY2(error.isEmpty() ? !r->failed() : r->error().contains(error), qPrintable(r->error()));
+    }
+
+    // Bytes changed in a member are damage, found by the checksum: in a
+    // stored member the text would otherwise read as changed, and a flipped
+    // bit in deflated data is no zip bomb.
+    void changedBytesAreDamage() {
+        QTemporaryDir dir;
+        QByteArray rows;
+        for (int i = 1; i <= 2000; ++i)
+            rows += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"inlineStr\"><is><t>收件人" + QByteArray::number(i * 7) +
+                    " 广东省深圳市南山区科技园路" + QByteArray::number(i) + "号</t></is></c></row>";
+        const QByteArray sheet = sheetXml(rows);
+        const QByteArray shared = QByteArray("<sst ") + kNs + "/>";
+        auto readBack = [&](const QString& file, const QByteArray& bytes) {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(bytes);
+            f.close();
+            QString e;
+            auto r = SpreadsheetReader::open(file, &e);
+            if (!r) return e;
+            readAll(*r, 100000);
+            return r->error();
+        };
+        const QString file = dir.filePath(QStringLiteral("w.xlsx"));
+
+        QFile f(writeWorkbook(file, sheet, shared, true));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray storedBytes = f.readAll();
+        f.close();
+        QVERIFY(readBack(file, storedBytes).isEmpty());
+        QByteArray changed = storedBytes;
+        const qsizetype at = changed.indexOf("收件人7000");
+        QVERIFY(at > 0);
+        changed[at + 9] = '1';  // 7000 → 7100, still well-formed
+        QVERIFY2(readBack(file, changed).contains(QStringLiteral("损坏")), qPrintable(readBack(file, changed)));
+
+        QFile g(writeWorkbook(file, sheet, shared));
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        const QByteArray deflated = g.readAll();
+        g.close();
+        const qsizetype name = deflated.indexOf("xl/worksheets/sheet1.xml");
+        QVERIFY(name > 26);
+        const qsizetype start = name + 24 + qFromLittleEndian<quint16>(deflated.constData() + name - 2);
+        const qsizetype length = qFromLittleEndian<quint32>(deflated.constData() + name - 12);
+        QVERIFY(length > 1000);
+        for (int k = 1; k < 16; ++k) {
+            QByteArray flipped = deflated;
+            const qsizetype pos = start + length * k / 20;
+            flipped[pos] = char(flipped[pos] ^ (1 << (k % 8)));
+            const QString e = readBack(file, flipped);
+            QVERIFY2(e.contains(QStringLiteral("损坏")) && !e.contains(QStringLiteral("庞大")),
+                     qPrintable(QString::number(k) + u' ' + e));
+        }
     }
 
     // A sheet of a few megabytes is read in pieces; cells cut by the piece
