@@ -100,8 +100,8 @@ private slots:
         row("nNewCheck", "新票据填开(&F)", 1);
         row("nBankCheck", "填开新票据", 1);
         row("m_new_Receipts", "普通发票收据", -1);
-        row("m_new_IVIntel", "国际货运发票", -1, false);
-        row("m_new_CKSP", "出口商品发票", -1, false);
+        row("m_new_IVIntel", "国际货运发票", 1);
+        row("m_new_CKSP", "出口商品发票", 1);
         row("m_new_zp", "支票", 0);
         row("m_new_jzd", "进账单", 0);
         row("m_new_dhd", "电汇单", 0);
@@ -114,8 +114,8 @@ private slots:
         row("m_CloseALL", "关闭所有填开单据", 1);
         row("S1", "历史开票管理(&S)", 1);
         row("mReceiptSearch", "收据及发票管理", -1);
-        row("mIVIntelSearch", "国际货运发票管理", -1, false);
-        row("mIVCKSPSearch", "出口商品发票管理", -1, false);
+        row("mIVIntelSearch", "国际货运发票管理", 1);
+        row("mIVCKSPSearch", "出口商品发票管理", 1);
         row("mKDDSearch", "快递单管理", -1);
         row("mZPSearch", "支票管理", 0, false);
         row("N12", "系统管理(&M)", 1);
@@ -166,6 +166,8 @@ private slots:
         row("ToolButton6", "  退出 (&Q)", 1);
         row("nIVReceipt", "普通发票收据", -1);
         row("nKDD", "快递单", -1);
+        row("nIVIntel", "国际货运发票", 1);
+        row("nCKSP", "出口商品发票", 1);
         row("n_freash", "刷新", 1);
         row("N15", "帮助", 0);
     }

@@ -154,8 +154,8 @@ void MainWindow::buildMenu() {
     QMenu* newCheck = addSubMenu(nullptr, "nNewCheck", QStringLiteral("新票据填开(&F)"));
     QMenu* bank = addSubMenu(newCheck, "nBankCheck", QStringLiteral("填开新票据"));
     addCommand(bank, "m_new_Receipts", QStringLiteral("普通发票收据"));
-    addCommand(bank, "m_new_IVIntel", QStringLiteral("国际货运发票"))->setVisible(false);
-    addCommand(bank, "m_new_CKSP", QStringLiteral("出口商品发票"))->setVisible(false);
+    addCommand(bank, "m_new_IVIntel", QStringLiteral("国际货运发票"));
+    addCommand(bank, "m_new_CKSP", QStringLiteral("出口商品发票"));
     addCommand(bank, "m_new_zp", QStringLiteral("支票"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
     addCommand(bank, "m_new_jzd", QStringLiteral("进账单"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     addCommand(bank, "m_new_dhd", QStringLiteral("电汇单"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
@@ -181,8 +181,8 @@ void MainWindow::buildMenu() {
 
     QMenu* history = addSubMenu(nullptr, "S1", QStringLiteral("历史开票管理(&S)"));
     addCommand(history, "mReceiptSearch", QStringLiteral("收据及发票管理"));
-    addCommand(history, "mIVIntelSearch", QStringLiteral("国际货运发票管理"))->setVisible(false);
-    addCommand(history, "mIVCKSPSearch", QStringLiteral("出口商品发票管理"))->setVisible(false);
+    addCommand(history, "mIVIntelSearch", QStringLiteral("国际货运发票管理"));
+    addCommand(history, "mIVCKSPSearch", QStringLiteral("出口商品发票管理"));
     addCommand(history, "mKDDSearch", QStringLiteral("快递单管理"));
     const std::pair<const char*, const char*> chequeHistory[] = {
         {"mZPSearch", "支票管理"},         {"mDHDSearch", "电汇单管理"},       {"mCDHPSearch", "承兑汇票管理"},
@@ -327,10 +327,12 @@ void MainWindow::buildPopupMenu() {
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     popup_->addAction(forwarder(popup_, "nIVReceipt", QStringLiteral("普通发票收据"), QStringLiteral("m_new_Receipts")));
     popup_->addAction(forwarder(popup_, "nKDD", QStringLiteral("快递单"), QStringLiteral("m_new_kdd")));
-    const std::tuple<const char*, const char*, const char*> hidden[] = {
-        {"nIVIntel", "国际货运发票", "m_new_IVIntel"}, {"nCKSP", "出口商品发票", "m_new_CKSP"},
-        {"nZP", "支票", "m_new_zp"},                   {"nJZD", "进账单", "m_new_jzd"},
-        {"nDHD", "电汇单", "m_new_dhd"},               {"nDef", "定制单", "m_new_Def"}};
+    popup_->addAction(forwarder(popup_, "nIVIntel", QStringLiteral("国际货运发票"), QStringLiteral("m_new_IVIntel")));
+    popup_->addAction(forwarder(popup_, "nCKSP", QStringLiteral("出口商品发票"), QStringLiteral("m_new_CKSP")));
+    const std::tuple<const char*, const char*, const char*> hidden[] = {{"nZP", "支票", "m_new_zp"},
+                                                                       {"nJZD", "进账单", "m_new_jzd"},
+                                                                       {"nDHD", "电汇单", "m_new_dhd"},
+                                                                       {"nDef", "定制单", "m_new_Def"}};
     for (const auto& [name, caption, target] : hidden) {
         QAction* a = forwarder(popup_, name, QString::fromUtf8(caption), QString::fromLatin1(target));
         a->setVisible(false);
