@@ -180,6 +180,51 @@ int CalibrationStore::applyToAll(int xMove, int yMove, bool landscape, QString* 
     return q.numRowsAffected();
 }
 
+int CalibrationStore::shiftSameFeed(int dx, int dy, bool landscape, QString* error) const {
+    struct Row {
+        int id, x, y;
+    };
+    std::vector<Row> rows;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("SELECT CheckTypeID, XMove, YMove, HVPrint FROM CKTypeTable"))) {
+        if (error) *error = q.lastError().text();
+        return -1;
+    }
+    while (q.next())
+        if (isLandscapeCode(q.value(3).toString()) == landscape)
+            rows.push_back({q.value(0).toInt(), intOr(q.value(1), 0), intOr(q.value(2), 0)});
+    q.finish();
+    QSqlDatabase db = db_;
+    if (!db.transaction()) {
+        if (error) *error = db.lastError().text();
+        return -1;
+    }
+    QSqlQuery u(db_);
+    if (!u.prepare(QStringLiteral("UPDATE CKTypeTable SET XMove = ?, YMove = ? WHERE CheckTypeID = ?"))) {
+        if (error) *error = u.lastError().text();
+        db.rollback();
+        return -1;
+    }
+    int changed = 0;
+    for (const Row& r : rows) {
+        u.addBindValue(kMoveRange.clamp(r.x + dx));
+        u.addBindValue(kMoveRange.clamp(r.y + dy));
+        u.addBindValue(r.id);
+        if (!u.exec()) {
+            if (error) *error = u.lastError().text();
+            db.rollback();
+            return -1;
+        }
+        changed += u.numRowsAffected() > 0 ? 1 : 0;
+    }
+    if (!db.commit()) {
+        if (error) *error = db.lastError().text();
+        db.rollback();
+        return -1;
+    }
+    return changed;
+}
+
 // --- presets -------------------------------------------------------------------
 
 QStringList PrinterPresets::models() const {
@@ -268,6 +313,9 @@ bool drawCalibrationSheet(const Canvas& canvas, int paperW, int paperH, int xMov
         if (y % 100 == 0 && y > 0) text(55, y - 15, QString::number(y / 100));
     }
     text(80, 80, QStringLiteral("校准页：刻度单位厘米，十字中心为标注位置（毫米）"), 8);
+    // How to read the sheet into the calibration window, signs first.
+    text(80, 125, QStringLiteral("把本页叠在票据上，量出打印内容还需移动多少毫米，填入“还需右移”“还需下移”："), 8);
+    text(80, 170, QStringLiteral("向右为正，向左为负；向下为正，向上为负"), 8);
     // Crosses at known places, each labelled with its place in millimetres.
     for (const SheetMark& m : sheetCrosses(paperW, paperH)) {
         line(m.x - 50, m.y, 0, 100);

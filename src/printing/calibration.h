@@ -80,6 +80,13 @@ public:
     // Rows changed, or -1 with the reason.
     int applyToAll(int xMove, int yMove, bool landscape, QString* error = nullptr) const;
 
+    // A printer's own error moves every template it prints alike: adds
+    // dx, dy (clamped) to the offset of every template, hidden ones too,
+    // fed in the given direction (an error measured on a landscape feed
+    // lies along other axes of a portrait one). Rows changed, or -1 with
+    // the reason; nothing changes on failure.
+    int shiftSameFeed(int dx, int dy, bool landscape, QString* error = nullptr) const;
+
 private:
     bool hasPaperColumns() const;
     QSqlDatabase db_;

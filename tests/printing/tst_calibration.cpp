@@ -1,7 +1,9 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -10,6 +12,7 @@
 #include <QToolButton>
 
 #include "job_fixture.h"
+#include "recording_device.h"
 #include "platform/ini_file.h"
 #include "printing/calibration.h"
 #include "printing/pdf_target.h"
@@ -202,18 +205,51 @@ private slots:
         QCOMPARE(f.column(902, "YMove").toInt(), 75);
     }
 
-    // The measured error moves the offset by exactly that many millimetres.
+    // The measured error moves the offset by exactly that many millimetres:
+    // of this template alone without a bound bill printer, of every
+    // template fed the same way (hidden ones too) with one; the window says
+    // how many changed.
     void measuredErrorMovesOffset() {
         CalibFixture f;
         QVERIFY(f.ok);
-        CalibrationWindow w(f.context(), 902);
+        {
+            CalibrationWindow w(f.context(), 902);
+            w.show();
+            auto* all = child<QCheckBox>(w, "ckApplyAll");
+            QCOMPARE(all->text(), QStringLiteral("应用到同一打印机的所有模板"));
+            QVERIFY(!all->isChecked());
+            child<QLineEdit>(w, "edtErrX")->setText(QStringLiteral("1.5"));
+            child<QLineEdit>(w, "edtErrY")->setText(QStringLiteral("-2"));
+            QTest::mouseClick(child<QPushButton>(w, "btApplyError"), Qt::LeftButton);
+            QCOMPARE(f.column(902, "XMove").toInt(), -145);
+            QCOMPARE(f.column(902, "YMove").toInt(), 20);
+            QCOMPARE(f.column(901, "XMove").toInt(), 0);
+            QVERIFY(child<QLineEdit>(w, "edtErrX")->text().isEmpty());
+            QCOMPARE(child<QLabel>(w, "lbErrResult")->text(),
+                     QStringLiteral("已调整 1 个模板的整体偏移：右移 +1.5 毫米，下移 -2 毫米。"));
+        }
+
+        QVERIFY(f.settings->setConfigByname(QStringLiteral("DefaultPrinter"), QStringLiteral("LQ-630K")));
+        QVERIFY(f.exec(QStringLiteral("UPDATE CKTypeTable SET XMove = 2990 WHERE CheckTypeID = 903")));
+        const int portrait =
+            cell(f, QStringLiteral("SELECT COUNT(*) FROM CKTypeTable WHERE TRIM(COALESCE(CAST(HVPrint AS TEXT), '')) IN ('', '0')")).toInt();
+        CalibrationWindow w(f.context(), 901);
         w.show();
-        child<QLineEdit>(w, "edtErrX")->setText(QStringLiteral("1.5"));
-        child<QLineEdit>(w, "edtErrY")->setText(QStringLiteral("-2"));
+        QVERIFY(child<QCheckBox>(w, "ckApplyAll")->isChecked());
+        // A value typed but not yet stored counts, as the window shows it.
+        child<QLineEdit>(w, "YMove")->setText(QStringLiteral("30"));
+        child<QLineEdit>(w, "edtErrX")->setText(QStringLiteral("3.5"));
+        child<QLineEdit>(w, "edtErrY")->setText(QStringLiteral("1"));
         QTest::mouseClick(child<QPushButton>(w, "btApplyError"), Qt::LeftButton);
-        QCOMPARE(f.column(902, "XMove").toInt(), -145);
-        QCOMPARE(f.column(902, "YMove").toInt(), 20);
-        QVERIFY(child<QLineEdit>(w, "edtErrX")->text().isEmpty());
+        QCOMPARE(f.column(901, "XMove").toInt(), 35);
+        QCOMPARE(f.column(901, "YMove").toInt(), 40);
+        QCOMPARE(f.column(903, "XMove").toInt(), 3000);  // hidden too, clamped
+        QCOMPARE(f.column(902, "XMove").toInt(), -145);  // landscape feed: untouched
+        QCOMPARE(child<QLineEdit>(w, "XMove")->text(), QStringLiteral("35"));
+        QCOMPARE(child<QLabel>(w, "lbErrResult")->text(),
+                 QStringLiteral("已调整 %1 个模板的整体偏移：右移 +3.5 毫米，下移 +1 毫米。").arg(portrait));
+        QVERIFY(portrait > 2);
+        QVERIFY(f.sink.messages.empty());
     }
 
     // The sheet prints through the print path at the template's paper and
@@ -236,6 +272,17 @@ private slots:
         const auto label = words.find(QStringLiteral("100,50"));
         QCOMPARE(label.size(), size_t(1));
         QVERIFY2(qAbs(label[0].box.left() - (101.0 - 16.0)) < 0.3, qPrintable(QString::number(label[0].box.left())));
+
+        // The sheet itself says which way is positive.
+        RecordingDevice dev(254, 254);
+        {
+            QPainter p(&dev);
+            QVERIFY(printing::drawCalibrationSheet({&p, 254, 254, 0, 0}, 2300, 1270, 0, 0, {}));
+        }
+        QStringList drawn;
+        for (const auto& t : dev.engine().texts) drawn << t.text;
+        QVERIFY2(drawn.join(u'|').contains(QStringLiteral("|向右为正，向左为负；向下为正，向上为负|")),
+                 qPrintable(drawn.join(u'|')));
     }
 
     // Apply to all: refusals write nothing; without a model name the

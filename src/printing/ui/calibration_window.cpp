@@ -1,5 +1,6 @@
 #include "printing/ui/calibration_window.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -165,18 +166,39 @@ CalibrationWindow::CalibrationWindow(const CalibrationContext& context, int temp
         e->setMaximumWidth(70);
         e->setAlignment(Qt::AlignRight);
     }
+    errX_->setToolTip(QStringLiteral("打印内容要向右移填正数，向左移填负数"));
+    errY_->setToolTip(QStringLiteral("打印内容要向下移填正数，向上移填负数"));
+    ckApplyAll_ = new QCheckBox(QStringLiteral("应用到同一打印机的所有模板"), gSheet);
+    ckApplyAll_->setObjectName(QStringLiteral("ckApplyAll"));
+    ckApplyAll_->setToolTip(QStringLiteral("偏差来自打印机本身时，同一台打印机打印的每个模板都偏一样多；\n"
+                                           "只调整与当前模板进纸方向相同的模板（含隐藏的模板）"));
+    // Every bill goes to the bound bill printer: its error is every template's.
+    ckApplyAll_->setChecked(ctx_.settings &&
+                            !ctx_.settings->getConfigByname(QStringLiteral("DefaultPrinter")).trimmed().isEmpty());
     auto* btErr = new QPushButton(QStringLiteral("按测量误差调整"), gSheet);
     btErr->setObjectName(QStringLiteral("btApplyError"));
+    lbErrResult_ = label(gSheet, QString(), "lbErrResult");
+    lbErrResult_->setStyleSheet(QStringLiteral("color: #006000"));
+    auto hint = [gSheet](const QString& text) {
+        QLabel* l = label(gSheet, text);
+        l->setStyleSheet(QStringLiteral("color: #606060"));
+        return l;
+    };
     auto* gs = new QGridLayout(gSheet);
     gs->addWidget(btSheet, 0, 0, 1, 2);
+    gs->addWidget(hint(QStringLiteral("把校准页叠在票据上，量出打印内容还需移动多少毫米：")), 0, 2, 1, 3);
     gs->addWidget(label(gSheet, QStringLiteral("还需右移：")), 1, 0);
     gs->addWidget(errX_, 1, 1);
     gs->addWidget(label(gSheet, QStringLiteral("毫米")), 1, 2);
-    gs->addWidget(label(gSheet, QStringLiteral("还需下移：")), 1, 3);
-    gs->addWidget(errY_, 1, 4);
-    gs->addWidget(label(gSheet, QStringLiteral("毫米")), 1, 5);
-    gs->addWidget(btErr, 1, 6);
-    gs->setColumnStretch(7, 1);
+    gs->addWidget(hint(QStringLiteral("向右为正，向左填负数（例如 -1.5）")), 1, 3, 1, 2);
+    gs->addWidget(label(gSheet, QStringLiteral("还需下移：")), 2, 0);
+    gs->addWidget(errY_, 2, 1);
+    gs->addWidget(label(gSheet, QStringLiteral("毫米")), 2, 2);
+    gs->addWidget(hint(QStringLiteral("向下为正，向上填负数")), 2, 3, 1, 2);
+    gs->addWidget(ckApplyAll_, 3, 0, 1, 4);
+    gs->addWidget(btErr, 3, 4);
+    gs->addWidget(lbErrResult_, 4, 0, 1, 5);
+    gs->setColumnStretch(3, 1);
 
     // Feed direction.
     auto* gDir = new QGroupBox(QStringLiteral("打印机进纸方向（平推一般是纵向）"), this);
@@ -468,16 +490,16 @@ bool CalibrationWindow::saveSilently() {
     return n > 0;
 }
 
-void CalibrationWindow::moveBy(int dx, int dy) {
+bool CalibrationWindow::moveBy(int dx, int dy) {
     if (typeId_ <= 0) {
         sink_->inform(QStringLiteral("请在左侧选择要设置的快递单据！"), kHint);
-        return;
+        return false;
     }
     const auto x = readField(xMove_->text(), kMoveRange);
     const auto y = readField(yMove_->text(), kMoveRange);
     xMove_->setText(QString::number(kMoveRange.clamp(x.value_or(0) + dx)));
     yMove_->setText(QString::number(kMoveRange.clamp(y.value_or(0) + dy)));
-    saveSilently();
+    return saveSilently();
 }
 
 void CalibrationWindow::applyMeasuredError() {
@@ -488,7 +510,30 @@ void CalibrationWindow::applyMeasuredError() {
         return;
     }
     if (*dx == 0 && *dy == 0) return;
-    moveBy(*dx, *dy);
+    if (typeId_ <= 0) {
+        sink_->inform(QStringLiteral("请在左侧选择要设置的快递单据！"), kHint);
+        return;
+    }
+    int changed = 0;
+    if (ckApplyAll_->isChecked()) {
+        // What the fields show is stored first, so the error adds to it.
+        if (save() < 0) return;
+        QString why;
+        changed = store_.shiftSameFeed(*dx, *dy, rdHX_->isChecked(), &why);
+        if (changed < 0) {
+            sink_->error(QStringLiteral("保存失败：") + why, kHint);
+            return;
+        }
+        loadParam();
+        setWindowTitle(kSaved);
+    } else {
+        if (!moveBy(*dx, *dy)) return;
+        changed = 1;
+    }
+    auto mm = [](int tenths) { return (tenths > 0 ? QStringLiteral("+") : QString()) + QString::number(tenths / 10.0); };
+    lbErrResult_->setText(QStringLiteral("已调整 %1 个模板的整体偏移：右移 %2 毫米，下移 %3 毫米。")
+                              .arg(changed)
+                              .arg(mm(*dx), mm(*dy)));
     errX_->clear();
     errY_->clear();
 }

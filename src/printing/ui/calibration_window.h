@@ -8,6 +8,7 @@
 #include "printing/calibration.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -71,10 +72,12 @@ public:
     static CalibrationWindow* openWindow();
 
     // Command handlers (public for the tests).
-    void moveBy(int dx, int dy);  // the arrows: 10 per click
+    bool moveBy(int dx, int dy);  // the arrows: 10 per click; true when stored
     bool btSaveMoveClick();       // "保存整体设置"
     bool saveSilently();          // after an arrow or leaving a field
-    void applyMeasuredError();    // "按测量误差调整"
+    // "按测量误差调整": this template, or with "应用到同一打印机的所有模板"
+    // every template of the same feed direction.
+    void applyMeasuredError();
     void printSheet();            // "打印校准页"
     void showFeedPicture(bool landscape);
 
@@ -117,6 +120,8 @@ private:
     QLineEdit* tHeight_;
     QLineEdit* errX_;
     QLineEdit* errY_;
+    QCheckBox* ckApplyAll_;
+    QLabel* lbErrResult_;
 };
 
 // A picture of how the paper enters the printer (portrait or landscape
