@@ -59,6 +59,15 @@ int BillKindRules::copiesFor(int asked) const {
     return asked < 2 ? 1 : asked;
 }
 
+BillKindRules::Printed BillKindRules::printsAs(const QString& itemType) const {
+    const QString type = itemType.trimmed().toUpper();
+    if (type.isEmpty() || type == QLatin1String("TEXT") || (type == QLatin1String("LABEL") && printsLabels))
+        return Printed::Text;
+    if (type == QLatin1String("CHECKBOX")) return Printed::Check;
+    if (type == QLatin1String("LINE") && printsLines) return Printed::Line;
+    return Printed::No;
+}
+
 const BillKindRules* BillKindRules::forKind(const QString& kindName) {
     static const BillKindRules receipt{templates::kKindReceipt,
                                        QStringLiteral("请选择普通发票收据模板的类型!"),
@@ -252,20 +261,17 @@ void PrintJob::SendCheckToPrinter(ValueSource& values, const QString& moneyCode)
     const bool isReceipt = rules_.kindName == templates::kKindReceipt;
     const auto& byName = layoutByName_;
     for (const templates::KindItem& k : kindItems_) {
-        QString type = k.type.trimmed().toUpper();
-        if (type.isEmpty()) type = QStringLiteral("TEXT");
-        const bool asText = type == QLatin1String("TEXT") || (type == QLatin1String("LABEL") && rules_.printsLabels);
-        const bool asCheck = type == QLatin1String("CHECKBOX");
-        const bool asLine = type == QLatin1String("LINE") && rules_.printsLines;
-        if (!asText && !asCheck && !asLine) continue;
+        const BillKindRules::Printed how = rules_.printsAs(k.type);
+        if (how == BillKindRules::Printed::No) continue;
+        const bool asText = how == BillKindRules::Printed::Text;
+        const bool asLine = how == BillKindRules::Printed::Line;
 
         const auto it = byName.constFind(key(k.name));
         const templates::TemplateItem* placed = it == byName.cend() ? nullptr : *it;
         // A hidden item prints nothing, whatever its control holds; the
         // receipt's table lines too.
         if (!placed || !placed->needShow) continue;
-        QString value = isReceipt && type == QLatin1String("LINE") ? QStringLiteral("-")
-                                                                   : values.getControlValue(k.name);
+        QString value = isReceipt && asLine ? QStringLiteral("-") : values.getControlValue(k.name);
         QString separator;
         if (asText) {
             value.replace(u'\n', QStringLiteral("##"));

@@ -70,6 +70,9 @@ struct BillKindRules {
     bool titleFromTemplate = false;  // document title "青岚打印-" + template name
 
     int copiesFor(int asked) const;
+    // How an item of a NameDict type (empty: "TEXT") prints for this kind.
+    enum class Printed { No, Text, Check, Line };
+    Printed printsAs(const QString& itemType) const;
     // Rules of the four bill kinds with a window; null for any other name.
     static const BillKindRules* forKind(const QString& kindName);
 };

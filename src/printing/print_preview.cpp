@@ -7,6 +7,7 @@
 
 #include "printing/image_target.h"
 #include "printing/item_renderer.h"
+#include "printing/print_job.h"
 
 namespace printing {
 
@@ -17,7 +18,7 @@ std::optional<std::vector<SampleItem>> loadSampleItems(QSqlDatabase db, const QS
     if (!q.prepare(QStringLiteral(
             "SELECT c.ID, c.CtlName, c.CtlType, c.CtlX, c.CtlY, c.CtlW, c.CtlH, c.CtlLH, c.SrcW, c.SrcH, "
             "c.CtlFontName, c.CtlFontSize, c.CtlFontColor, c.BreakFontSize, c.Bold, c.Italic, c.UnderLine, "
-            "c.FitParam, c.BreakNum, c.Align, n.CtlData, n.CtlLabel, n.CtlType "
+            "c.FitParam, c.BreakNum, c.Align, n.CtlData, n.CtlLabel, n.CtlType, c.NeedShow "
             "FROM CKControl c JOIN NameDict n ON n.CtlName = c.CtlName COLLATE NOCASE "
             "WHERE c.CheckTypeID = ? AND c.NeedPrint = 1 AND n.CheckTypeName = ? AND n.PrintItem = 1 "
             "GROUP BY c.ID ORDER BY c.ID"))) {
@@ -30,8 +31,13 @@ std::optional<std::vector<SampleItem>> loadSampleItems(QSqlDatabase db, const QS
         if (error) *error = q.lastError().text();
         return std::nullopt;
     }
+    const BillKindRules* known = BillKindRules::forKind(kindName);
+    const BillKindRules rules = known ? *known : BillKindRules{};
     std::vector<SampleItem> out;
     while (q.next()) {
+        // A hidden control prints nothing, nor does a type the kind leaves out.
+        if (q.value(23).toInt() == 0) continue;
+        if (rules.printsAs(q.value(22).toString()) == BillKindRules::Printed::No) continue;
         SampleItem s;
         auto& i = s.item;
         i.rowId = q.value(0).toInt();
@@ -57,7 +63,7 @@ std::optional<std::vector<SampleItem>> loadSampleItems(QSqlDatabase db, const QS
         i.breakNum = q.value(18).toString();
         i.align = q.value(19).toString();
         s.content = q.value(20).toString().trimmed();
-        if (s.content.isEmpty()) s.content = q.value(21).toString().trimmed();
+        s.label = q.value(21).toString().trimmed();
         out.push_back(std::move(s));
     }
     return out;

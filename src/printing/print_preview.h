@@ -13,14 +13,18 @@ namespace printing {
 class ItemRenderer;
 
 // One printable item of a template with the sample content that the
-// preview shows for it: NameDict.CtlData, or CtlLabel when that is empty.
+// preview draws for it: NameDict.CtlData. An item without one draws
+// nothing, as an empty field prints nothing; its label names it on hover.
 struct SampleItem {
     templates::TemplateItem item;
     QString content;
+    QString label;  // NameDict.CtlLabel
 };
 
-// The template's items with NeedPrint = 1 whose name has a NameDict row of
-// the kind with PrintItem = 1. nullopt with the reason when a query failed.
+// What the print job prints of the template: its shown items with
+// NeedPrint = 1 whose name has a NameDict row of the kind with
+// PrintItem = 1 and a type the kind prints. nullopt with the reason when a
+// query failed.
 std::optional<std::vector<SampleItem>> loadSampleItems(QSqlDatabase db, const QString& kindName, int templateId,
                                                        QString* error = nullptr);
 

@@ -102,10 +102,11 @@ int cmdPreview(QStringList args, QTextStream& out, QTextStream& err) {
         return 1;
     }
 
-    // Without a values file every item shows the kind's sample content.
+    // Without a values file every item shows the kind's sample content; one
+    // without any stays empty, as the empty field would print.
     if (o.valuesFile.isEmpty())
         for (const auto& k : catalog.loadKindItems(kind, true)) {
-            const QString sample = k.data.trimmed().isEmpty() ? k.label.trimmed() : k.data.trimmed();
+            const QString sample = k.data.trimmed();
             if (k.type.trimmed().compare(QLatin1String("CHECKBOX"), Qt::CaseInsensitive) == 0)
                 values.setChecked(k.name, true);
             else

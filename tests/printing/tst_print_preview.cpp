@@ -143,25 +143,33 @@ private slots:
 
     // The preview's items come from the renderer at the screen resolution:
     // at 96 dpi an item at 254 × 127 starts 96 and 48 pixels in; a right
-    // aligned one ends at its box's right edge; a blank sample shows the label.
+    // aligned one ends at its box's right edge. It draws only what prints:
+    // no hidden control, no type the kind leaves out, and an item without a
+    // sample value stays empty rather than showing its label.
     void previewPlacesItemsLikeThePrint() {
         JobFixture f;
         QVERIFY(f.ok);
         QVERIFY(f.kind(kExpress, {{"zdA", "TEXT", 1, 1}, {"zdB", "TEXT", 1, 2}, {"zdOff", "TEXT", 0, 3},
-                                  {"zdHidden", "TEXT", 1, 4}}));
-        QVERIFY(f.exec(QStringLiteral("UPDATE NameDict SET CtlData = 'HHHH', CtlLabel = 'Label' WHERE CtlName = 'zdA'")));
-        QVERIFY(f.exec(QStringLiteral("UPDATE NameDict SET CtlData = '  ', CtlLabel = 'Label' WHERE CtlName = 'zdB'")));
-        QVERIFY(f.exec(QStringLiteral("UPDATE NameDict SET CtlData = 'No' WHERE CtlName IN ('zdOff', 'zdHidden')")));
+                                  {"zdHidden", "TEXT", 1, 4}, {"zdBlank", "TEXT", 1, 5}, {"zdShownOff", "TEXT", 1, 6},
+                                  {"zdLab", "LABEL", 1, 7}}));
+        QVERIFY(f.exec(QStringLiteral("UPDATE NameDict SET CtlData = 'HHHH', CtlLabel = 'Label' WHERE CtlName IN ('zdA', 'zdB')")));
+        QVERIFY(f.exec(QStringLiteral("UPDATE NameDict SET CtlData = '  ', CtlLabel = 'Label' WHERE CtlName = 'zdBlank'")));
+        QVERIFY(f.exec(QStringLiteral("UPDATE NameDict SET CtlData = 'No' WHERE CtlName IN ('zdOff', 'zdHidden', "
+                                      "'zdShownOff', 'zdLab')")));
         QVERIFY(f.templ(962, kExpress, QStringLiteral("预览"), -160, 0));
         QVERIFY(f.item(962, QStringLiteral("zdA"), 254, 127, {{"CtlFontName", "DejaVu Sans"}}));
         QVERIFY(f.item(962, QStringLiteral("zdB"), 254, 508, {{"CtlW", 508}, {"Align", "2"}, {"CtlFontName", "DejaVu Sans"}}));
-        QVERIFY(f.item(962, QStringLiteral("zdOff"), 254, 800));
-        QVERIFY(f.item(962, QStringLiteral("zdHidden"), 254, 900, {{"NeedPrint", 0}}));
+        QVERIFY(f.item(962, QStringLiteral("zdOff"), 0, 0));
+        QVERIFY(f.item(962, QStringLiteral("zdHidden"), 0, 0, {{"NeedPrint", 0}}));
+        QVERIFY(f.item(962, QStringLiteral("zdBlank"), 254, 900));
+        QVERIFY(f.item(962, QStringLiteral("zdShownOff"), 0, 0, {{"NeedShow", 0}}));
+        QVERIFY(f.item(962, QStringLiteral("zdLab"), 0, 0));
 
         const auto items = printing::loadSampleItems(f.db.db(), kExpress, 962);
         QVERIFY(items);
-        QCOMPARE(items->size(), size_t(2));
-        QCOMPARE(items->at(1).content, QStringLiteral("Label"));
+        QCOMPARE(items->size(), size_t(3));
+        QCOMPARE(items->at(2).content, QString());
+        QCOMPARE(items->at(2).label, QStringLiteral("Label"));
         printing::ItemRenderer renderer(f.sink);
         const QImage img = printing::renderSampleItems(*items, 2300, 1270, 96, renderer);
         QCOMPARE(img.size(), QSize(869, 480));
@@ -170,6 +178,8 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(a.left()).arg(a.top())));
         const QRect b = inkBox(img, QRect(0, 150, 869, 150));
         QVERIFY2(b.right() >= 285 && b.right() <= 288, qPrintable(QString::number(b.right())));
+        QVERIFY(inkBox(img, QRect(0, 0, 90, 40)).isNull());
+        QVERIFY(inkBox(img, QRect(0, 300, 869, 180)).isNull());
 
         // The window: the paper moves by the offset, and back to the
         // origin when the offset is ignored.

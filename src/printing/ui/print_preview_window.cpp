@@ -144,7 +144,9 @@ protected:
                 const QRect box(px(s.item.x, dpi_), px(s.item.y, dpi_), std::max(px(s.item.w, dpi_), 8),
                                 std::max(px(s.item.h, dpi_), 8));
                 if (box.contains(at)) {
-                    QToolTip::showText(he->globalPos(), s.item.name, this);
+                    const QString name = s.label.isEmpty() ? s.item.name : s.label + u'（' + s.item.name + u'）';
+                    QToolTip::showText(he->globalPos(), s.content.isEmpty() ? name + QStringLiteral("：无预览数据") : name,
+                                       this);
                     return true;
                 }
             }
