@@ -4,12 +4,14 @@
 // writer. The two run alternately, each in a fresh process of its own (this
 // program started again with --child), so neither pays or profits from the
 // heap the other left. Prints min/median/max of the ratio (target <= 1.5),
-// pages per second and the peak memory of the job's process (< 300 MB).
+// pages per second, the size of the job's PDF and the peak memory of the
+// job's process (< 300 MB).
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <vector>
@@ -86,7 +88,7 @@ double peakMegabytes() {
 }
 
 // One timed run in this process: the job, or the bare loop over the pages
-// recorded in pagesFile. Prints "ms <time> peak <MB>".
+// recorded in pagesFile. Prints "ms <time> peak <MB> bytes <PDF size>".
 int child(const QString& mode, const QString& pagesFile) {
     if (mode == QLatin1String("bare")) {
         QFile f(pagesFile);
@@ -124,7 +126,8 @@ int child(const QString& mode, const QString& pagesFile) {
         }
         if (!target.endDocument()) return 1;
     }
-    std::printf("ms %.3f peak %.1f\n", t.nsecsElapsed() / 1e6, peakMegabytes());
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("ms %.3f peak %.1f bytes %lld\n", ms, peakMegabytes(), QFileInfo(target.fileName()).size());
     return 0;
 }
 
@@ -194,21 +197,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     double peak = 0;
+    qint64 bytes = 0;
     auto run = [&](const char* mode) {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--child"), QString::fromLatin1(mode), data, pagesFile});
         if (!p.waitForFinished(600000) || p.exitCode() != 0) return -1.0;
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 4 || f[0] != "ms") return -1.0;
-        if (qstrcmp(mode, "job") == 0) peak = std::max(peak, f[3].toDouble());
+        if (f.size() != 6 || f[0] != "ms") return -1.0;
+        if (qstrcmp(mode, "job") == 0) {
+            peak = std::max(peak, f[3].toDouble());
+            bytes = f[5].toLongLong();
+        }
         return f[1].toDouble() / 1000.0;
     };
     const auto r = benchpairs::pairs(pairs, [&] { return run("job"); }, [&] { return run("bare"); });
     benchpairs::report("print (job / bare QPainter loop, interleaved processes)", r, "job", "bare", 1.5);
     if (r.ok)
-        std::printf("%d express slips of %d items into one PDF: job %.0f pages/s, peak memory of the job's process "
-                    "%.0f MB (target < 300)\n",
-                    kSlips, kItems, kSlips / (r.aMs.median / 1000.0), peak);
+        std::printf("%d express slips of %d items into one PDF: job %.0f pages/s, %lld bytes, peak memory of the "
+                    "job's process %.0f MB (target < 300)\n",
+                    kSlips, kItems, kSlips / (r.aMs.median / 1000.0), bytes, peak);
     return r.ok ? 0 : 1;
 }
