@@ -2,9 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
+
+#include "printing/pdf_document.h"
 
 namespace printing {
 
@@ -45,19 +44,10 @@ bool PdfTarget::beginDocument(QString* error) {
     if (!QFileInfo(fileName_).absoluteDir().exists()) return fail(QStringLiteral("no such folder: ") + QFileInfo(fileName_).absolutePath());
     file_ = std::make_unique<QSaveFile>(fileName_);
     if (!file_->open(QIODevice::WriteOnly)) return fail(file_->errorString());
-    writer_ = std::make_unique<QPdfWriter>(file_.get());
-    writer_->setResolution(dpi_);
+    // The page is drawn paperW_ wide and paperH_ high in either orientation.
+    writer_ = std::make_unique<PdfDocument>(file_.get(), QSizeF(paperW_ / 10.0, paperH_ / 10.0), dpi_);
     writer_->setTitle(title_);
     writer_->setCreator(QStringLiteral("billprint"));
-    // The page is drawn paperW_ wide and paperH_ high in either orientation;
-    // a landscape page is defined upright and turned.
-    const bool landscape = orientation_ == PageOrientation::Landscape;
-    const QSizeF upright = landscape ? QSizeF(paperH_ / 10.0, paperW_ / 10.0)
-                                     : QSizeF(paperW_ / 10.0, paperH_ / 10.0);
-    const QPageLayout layout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
-                             QPageLayout::Millimeter);
-    if (!writer_->setPageLayout(layout)) return fail(QStringLiteral("the PDF writer refused the page size"));
     if (!painter_.begin(writer_.get())) return fail(QStringLiteral("cannot start the PDF document"));
     printing_ = true;
     pages_ = 1;
@@ -79,7 +69,7 @@ bool PdfTarget::endDocument(QString* error) {
         return false;
     }
     printing_ = false;
-    const bool painted = painter_.end();
+    const bool painted = painter_.end() && writer_->ok();
     writer_.reset();
     // QSaveFile::commit() reports success when its last buffered write hit
     // a full disk (an empty file took the old one's place): flush first.

@@ -7,9 +7,9 @@
 
 #include "printing/print_target.h"
 
-class QPdfWriter;
-
 namespace printing {
+
+class PdfDocument;
 
 // Prints into a PDF file whose page is the template's paper (PWidth ×
 // PHeight, as the designer shows it) in the template's orientation, with no
@@ -68,7 +68,7 @@ private:
     bool printing_ = false;
     int pages_ = 0;
     std::unique_ptr<QSaveFile> file_;
-    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<PdfDocument> writer_;
     QPainter painter_;
 };
 
