@@ -85,6 +85,9 @@ struct IniFile::Impl {
     QString path;
     std::vector<Line> head;  // lines before the first section
     std::vector<Section> sections;
+    // Section name (case-folded) → its place in sections: a file of many
+    // sections reads in time linear in its size.
+    QHash<QString, size_t> sectionIndex;
     int batch = 0;
     bool dirty = false;
     QString error;
@@ -110,9 +113,20 @@ struct IniFile::Impl {
     }
 
     Section* findSection(const QString& name) {
-        for (auto& s : sections)
-            if (s.name.compare(name, Qt::CaseInsensitive) == 0) return &s;
-        return nullptr;
+        const auto it = sectionIndex.constFind(name.toCaseFolded());
+        return it == sectionIndex.cend() ? nullptr : &sections[it.value()];
+    }
+    Section* addSection(const QString& name) {
+        sectionIndex.insert(name.toCaseFolded(), sections.size());
+        sections.push_back(Section{name, {}});
+        return &sections.back();
+    }
+    void indexSections() {
+        sectionIndex.clear();
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const QString k = sections[i].name.toCaseFolded();
+            if (!sectionIndex.contains(k)) sectionIndex.insert(k, i);
+        }
     }
     const Section* findSection(const QString& name) const {
         return const_cast<Impl*>(this)->findSection(name);
@@ -146,7 +160,15 @@ struct IniFile::Impl {
     void load() {
         head.clear();
         sections.clear();
+        sectionIndex.clear();
         takeStamp();
+        // Only a regular file is read: a pipe or a device in its place would
+        // block or never end.
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = QStringLiteral("%1 不是普通文件").arg(path);
+            return;
+        }
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return;
         const QString text = decodeBytes(f.readAll());
@@ -161,8 +183,7 @@ struct IniFile::Impl {
                 if (Section* s = findSection(name)) {
                     cur = &s->lines;
                 } else {
-                    sections.push_back(Section{name, {}});
-                    cur = &sections.back().lines;
+                    cur = &addSection(name)->lines;
                 }
                 continue;
             }
@@ -192,6 +213,11 @@ struct IniFile::Impl {
             dirty = true;
             return true;
         }
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = QStringLiteral("%1 不是普通文件").arg(path);
+            return false;
+        }
         QString out;
         for (const auto& l : head) out += l.value + QLatin1String("\n");
         for (const auto& s : sections) {
@@ -208,7 +234,13 @@ struct IniFile::Impl {
             error = f.errorString();
             return false;
         }
-        f.write(out.toUtf8());
+        // A write cut short by a full disk must not be committed as whole.
+        const QByteArray bytes = out.toUtf8();
+        if (f.write(bytes) != bytes.size() || !f.flush()) {
+            error = f.errorString();
+            f.cancelWriting();
+            return false;
+        }
         if (!f.commit()) {
             error = f.errorString();
             return false;
@@ -284,10 +316,7 @@ QStringList IniFile::keys(const QString& section) const {
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     d->refreshIfChanged();
     Section* s = d->findSection(section);
-    if (!s) {
-        d->sections.push_back(Section{section, {}});
-        s = &d->sections.back();
-    }
+    if (!s) s = d->addSection(section);
     if (Line* l = Impl::findKey(s, key)) {
         l->value = value;
     } else {
@@ -324,6 +353,7 @@ bool IniFile::eraseSection(const QString& section) {
     std::erase_if(d->sections, [&](const Section& s) {
         return s.name.compare(section, Qt::CaseInsensitive) == 0;
     });
+    d->indexSections();
     return d->save();
 }
 

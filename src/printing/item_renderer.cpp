@@ -39,6 +39,18 @@ int toPixels(qint64 tenths, int dpi) {
     return *px;
 }
 
+// How far apart two positions are, kept inside an int.
+int cellsApart(int a, int b) {
+    return int(std::min<qint64>(std::abs(qint64(a) - b), std::numeric_limits<int>::max()));
+}
+
+// A position computed in 64 bits, as the int the painter takes.
+int onPage(qint64 v) {
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        throw DrawError{QStringLiteral("position out of range")};
+    return int(v);
+}
+
 // A point on the page: each axis loses its own unprintable margin. A top
 // above the printable area by more than two pixels is pinned at -3.
 QPoint pagePoint(const Canvas& c, qint64 x, qint64 y) {
@@ -75,15 +87,16 @@ void drawText(const Canvas& c, int x, int y, const QString& text, const QString&
     p->setFont(itemFont(fontName, fontSize, bold > 0, italic > 0, underline > 0));
     p->setPen(windowsColor(color));
     const QFontMetrics fm = p->fontMetrics();
+    qint64 left = at.x();
     if (align == 1 || align == 2) {
         const int textWidth = fm.horizontalAdvance(text);
         if (align == 1)
-            at.rx() += int(divideHalfEven(qint64(widthPx) - textWidth, 2));
+            left += divideHalfEven(qint64(widthPx) - textWidth, 2);
         else
-            at.rx() += widthPx - textWidth;
+            left += qint64(widthPx) - textWidth;
     }
     // The point is the top-left of the character cell, as printers place text.
-    p->drawText(QPoint(at.x(), at.y() + fm.ascent()), text);
+    p->drawText(QPoint(onPage(left), onPage(qint64(at.y()) + fm.ascent())), text);
 }
 
 void drawSpaced(const Canvas& c, int x, int y, const QString& text, const QString& fontName,
@@ -96,8 +109,7 @@ void drawSpaced(const Canvas& c, int x, int y, const QString& text, const QStrin
         if (!ok) throw DrawError{QStringLiteral("character pitch is not a whole number: ") + pitch};
         qint64 cx = x;
         for (const QString& ch : characters(text)) {
-            if (cx > std::numeric_limits<int>::max()) throw DrawError{QStringLiteral("position out of range")};
-            drawText(c, int(cx), y, ch, fontName, color, fontSize, bold, italic, underline, boxWidth, align);
+            drawText(c, onPage(cx), y, ch, fontName, color, fontSize, bold, italic, underline, boxWidth, align);
             cx += step;
         }
         return;
@@ -116,9 +128,9 @@ void drawLine(const Canvas& c, int x, int y, int height, int bold, int width) {
     pen.setCapStyle(Qt::FlatCap);
     p->setPen(pen);
     if (width < height)
-        p->drawLine(from, QPoint(from.x(), from.y() + heightPx));
+        p->drawLine(from, QPoint(from.x(), onPage(qint64(from.y()) + heightPx)));
     else
-        p->drawLine(from, QPoint(from.x() + widthPx, from.y()));
+        p->drawLine(from, QPoint(onPage(qint64(from.x()) + widthPx), from.y()));
 }
 
 template <typename F>
@@ -216,35 +228,53 @@ QColor windowsColor(const QString& text) {
 
 QStringList splitText(const QString& textIn, const QString& separator) {
     QStringList out;
-    QString text = textIn;
+    qsizetype from = 0;
     if (!separator.isEmpty()) {
         qsizetype at;
-        while ((at = text.indexOf(separator)) >= 0) {
-            out << text.left(at);
-            text = text.mid(at + separator.size());
+        while ((at = textIn.indexOf(separator, from)) >= 0) {
+            out << textIn.mid(from, at - from);
+            from = at + separator.size();
         }
     }
-    out << text.trimmed();
+    out << textIn.mid(from).trimmed();
     return out;
 }
 
 QStringList breakTextByWidth(const QString& text, int n) {
     if (text.isEmpty()) return {};
-    const int width = 2 * n;
-    if (n < 1 || platform::gbkByteLength(text) <= width) return {text};
+    const qint64 width = 2 * qint64(n);
+    // Where each character starts and how many GBK bytes it counts, found
+    // once: every line is then cut in one pass (a long address no longer
+    // costs the square of its length).
+    std::vector<qsizetype> starts;
+    std::vector<int> bytes;
+    starts.reserve(size_t(text.size()) + 1);
+    bytes.reserve(size_t(text.size()));
+    qint64 total = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        starts.push_back(i);
+        bytes.push_back(len == 1 && text.at(i).unicode() < 0x80 ? 1 : 2);
+        total += bytes.back();
+        i += len;
+    }
+    starts.push_back(text.size());
+    if (n < 1 || total <= width) return {text};
     QStringList out;
-    QStringList rest = characters(text);
-    while (!rest.isEmpty()) {
-        if (platform::gbkByteLength(rest.join(QString())) <= width) {
-            out << rest.join(QString());
+    const size_t count = bytes.size();
+    size_t pos = 0;
+    while (pos < count) {
+        if (total <= width) {
+            out << text.mid(starts[pos]);
             break;
         }
-        qsizetype take = std::min<qsizetype>(n, rest.size());
-        int bytes = 0;
-        for (qsizetype i = 0; i < take; ++i) bytes += platform::gbkByteLength(rest[i]);
-        while (bytes < width && take < rest.size()) bytes += platform::gbkByteLength(rest[take++]);
-        out << rest.mid(0, take).join(QString());
-        rest = rest.mid(take);
+        size_t take = std::min<size_t>(size_t(n), count - pos);
+        qint64 line = 0;
+        for (size_t i = pos; i < pos + take; ++i) line += bytes[i];
+        while (line < width && pos + take < count) line += bytes[pos + take++];
+        out << text.mid(starts[pos], starts[pos + take] - starts[pos]);
+        total -= line;
+        pos += take;
     }
     return out;
 }
@@ -261,7 +291,7 @@ int getCellsWidth(QSqlDatabase db, int templateId, const QString& name1, int def
     std::vector<int> xs;
     while (q.next()) xs.push_back(q.value(0).toInt());
     if (xs.size() < 2) return defaultWidth;
-    return std::abs(xs[0] - xs[1]);
+    return cellsApart(xs[0], xs[1]);
 }
 
 int getCellsWidth(const std::vector<templates::TemplateItem>& items, const QString& name1,
@@ -271,7 +301,7 @@ int getCellsWidth(const std::vector<templates::TemplateItem>& items, const QStri
         if (i.name.compare(name1, Qt::CaseInsensitive) == 0 || i.name.compare(name2, Qt::CaseInsensitive) == 0)
             xs.push_back(i.x);
     if (xs.size() < 2) return defaultWidth;
-    return std::abs(xs[0] - xs[1]);
+    return cellsApart(xs[0], xs[1]);
 }
 
 ItemRenderer::ItemRenderer(platform::MessageSink& sink) : sink_(sink) { installFontSubstitutions(); }
@@ -358,9 +388,9 @@ bool ItemRenderer::printCheckItem(const Canvas& canvas, const templates::Templat
         if (oneLine && !printMoneyCode.isEmpty() && text == printMoneyCode) {
             // The money code goes into the box just before the first figure.
             if (hasDoubleWidth(text))
-                x -= 10;
+                x = onPage(qint64(x) - 10);
             else if (characters(text).size() > 1 && printCellWidth > 0)
-                x = x - int(characters(text).size() - 2) * printCellWidth + 4;
+                x = onPage(qint64(x) - qint64(characters(text).size() - 2) * printCellWidth + 4);
         }
         for (int h = 0; h < lines.size(); ++h) {
             const qint64 lineY = qint64(y) + qint64(h) * lineHeight;

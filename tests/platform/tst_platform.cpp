@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "platform/gbk.h"
 #include "platform/ini_file.h"
@@ -112,6 +113,48 @@ private slots:
         f.close();
         IniFile ini(path);
         QCOMPARE(ini.readString(QStringLiteral("快递单"), QStringLiteral("名称")), QStringLiteral("顺丰速运"));
+    }
+
+    // Sections are found by name whatever their number; erasing one leaves
+    // the others where they were.
+    void iniManySections() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("m.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 2000; ++i) f.write("[S" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n");
+        f.write("[s5]\nk=late\nj=more\n");
+        f.close();
+        IniFile ini(path);
+        QCOMPARE(ini.sections().size(), 2000);
+        QCOMPARE(ini.readString(QStringLiteral("s1999"), QStringLiteral("K")), QStringLiteral("1999"));
+        QCOMPARE(ini.readString(QStringLiteral("S5"), QStringLiteral("k")), QStringLiteral("5"));
+        QCOMPARE(ini.readString(QStringLiteral("S5"), QStringLiteral("j")), QStringLiteral("more"));
+        QVERIFY(ini.eraseSection(QStringLiteral("s3")));
+        QVERIFY(!ini.sectionExists(QStringLiteral("S3")));
+        QCOMPARE(ini.readString(QStringLiteral("S4"), QStringLiteral("k")), QStringLiteral("4"));
+        QCOMPARE(ini.readString(QStringLiteral("S1999"), QStringLiteral("k")), QStringLiteral("1999"));
+        QVERIFY(ini.writeString(QStringLiteral("S3"), QStringLiteral("k"), QStringLiteral("back")));
+        IniFile reread(path);
+        QCOMPARE(reread.sections().size(), 2000);
+        QCOMPARE(reread.sections().last(), QStringLiteral("S3"));
+        QCOMPARE(reread.readString(QStringLiteral("s3"), QStringLiteral("k")), QStringLiteral("back"));
+    }
+
+    // A pipe (or device) where the file should be is neither read (it would
+    // block) nor replaced.
+    void iniThatIsNotAFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")), QStringLiteral("d"));
+        QVERIFY(!ini.writeString(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")));
+        QVERIFY(ini.lastError().contains(QStringLiteral("不是普通文件")));
+        QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("c"));  // kept in memory
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void iniMissingFileGivesDefaults() {

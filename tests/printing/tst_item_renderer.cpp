@@ -232,6 +232,28 @@ private slots:
         }
     }
 
+    // Positions past what a page can hold (a package once brought CtlX =
+    // CtlW = 1,999,999,999) are an item error, computed without overflow.
+    void hugePositionsAreAnItemError_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("align");
+        QTest::newRow("right-aligned text") << QStringLiteral("TEXT") << QStringLiteral("2");
+        QTest::newRow("line") << QStringLiteral("LINE") << QString();
+    }
+    void hugePositionsAreAnItemError() {
+        QFETCH(QString, type);
+        QFETCH(QString, align);
+        Sheet s(150, 150);
+        ItemRenderer r(sink);
+        TemplateItem item = textItem(1999999999, 100, 1999999999);
+        item.type = type;
+        item.align = align;
+        item.h = 0;
+        QVERIFY(!r.printCheckItem(s.canvas, &item, 0, 0, item.name, QStringLiteral("W12"), QString()));
+        QCOMPARE(sink.last(), QStringLiteral("打印ZDTEST出现错误！"));
+        QVERIFY(s.texts().empty() && s.lines().empty());
+    }
+
     void nonNumericAlignmentIsAnItemError() {
         Sheet s;
         ItemRenderer r(sink);
@@ -372,6 +394,8 @@ private slots:
         QTest::newRow("empty") << QString() << 5 << QStringList{};
         QTest::newRow("ends one byte over on a wide character") << QStringLiteral("abc一二三四五") << 3 << QStringList{"abc一二", "三四五"};
         QTest::newRow("mixed") << QStringLiteral("a一b二c三d四") << 2 << QStringList{"a一b", "二c三", "d四"};
+        QTest::newRow("a pair of surrogates is one wide character")
+            << QStringLiteral("ab😀c😀de") << 2 << QStringList{"ab😀", "c😀d", "e"};
     }
     void breakTextByWidth() {
         QFETCH(QString, text);
