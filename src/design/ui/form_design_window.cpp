@@ -40,12 +40,12 @@ namespace design::ui {
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QColor kEditColour(175, 186, 231);     // 15186607
+const QColor kEditColour(175, 186, 231);        // 15186607
 const QColor kUnselectedColour(160, 177, 243);  // 15970720
 
 // A pick zone or ruled line on the form: a frame or a line, no fill.
 class ShapeControl : public QWidget {
-public:
+  public:
     ShapeControl(bool line, QWidget* parent) : QWidget(parent), line_(line) {
         setAttribute(Qt::WA_TranslucentBackground);
         setProperty("designShape", true);
@@ -56,7 +56,7 @@ public:
         update();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         if (line_) {
@@ -69,57 +69,64 @@ protected:
         p.drawRect(rect().adjusted(width_ / 2, width_ / 2, -(width_ + 1) / 2, -(width_ + 1) / 2));
     }
 
-private:
+  private:
     bool line_;
     QColor pen_ = Qt::red;
     int width_ = 2;
 };
 
-bool isShape(const QWidget* w) { return w && w->property("designShape").toBool(); }
+bool isShape(const QWidget* w) {
+    return w && w->property("designShape").toBool();
+}
 
 // Lets the window see keys before its controls do.
 class KeyPreview : public QObject {
-public:
-    KeyPreview(QObject* parent, std::function<bool(QObject*, QEvent*)> fn) : QObject(parent), fn_(std::move(fn)) {}
+  public:
+    KeyPreview(QObject* parent, std::function<bool(QObject*, QEvent*)> fn)
+        : QObject(parent), fn_(std::move(fn)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         return fn_(watched, event);
     }
 
-private:
+  private:
     std::function<bool(QObject*, QEvent*)> fn_;
 };
 
 }  // namespace
 
-FormDesignWindow::FormDesignWindow(FormDesignContext ctx, QWidget* parent) : QDialog(parent), ctx_(std::move(ctx)) {
+FormDesignWindow::FormDesignWindow(FormDesignContext ctx, QWidget* parent)
+    : QDialog(parent), ctx_(std::move(ctx)) {
     setObjectName(QStringLiteral("TfmCheckDesign"));
     setWindowTitle(QStringLiteral("模板设计"));
     undo_ = new QUndoStack(this);
     editor_ = std::make_unique<ScreenLayoutEditor>(ctx_.db->db(), undo_);
-    connect(editor_.get(), &ScreenLayoutEditor::rowsRestored, this, [this](bool ok, const QString& e) {
-        if (!ok) ctx_.sink->error(QStringLiteral("保存设置失败！") + e, kCaption);
-        const QString name = selected_ ? selected_->objectName() : QString();
-        saved_ = true;
-        initFormType(true);
-        if (QWidget* c = itemControl(name)) selectControl(c);
-    });
+    connect(editor_.get(), &ScreenLayoutEditor::rowsRestored, this,
+            [this](bool ok, const QString& e) {
+                if (!ok) ctx_.sink->error(QStringLiteral("保存设置失败！") + e, kCaption);
+                const QString name = selected_ ? selected_->objectName() : QString();
+                saved_ = true;
+                initFormType(true);
+                if (QWidget* c = itemControl(name)) selectControl(c);
+            });
     buildUi();
     fillKinds();
     keys_ = new KeyPreview(this, [this](QObject* o, QEvent* e) { return previewKey(o, e); });
     qApp->installEventFilter(keys_);
 }
 
-FormDesignWindow::~FormDesignWindow() { qApp->removeEventFilter(keys_); }
+FormDesignWindow::~FormDesignWindow() {
+    qApp->removeEventFilter(keys_);
+}
 
 bool FormDesignWindow::previewKey(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     auto* k = static_cast<QKeyEvent*>(event);
-    const bool arrow =
-        k->key() == Qt::Key_Left || k->key() == Qt::Key_Right || k->key() == Qt::Key_Up || k->key() == Qt::Key_Down;
+    const bool arrow = k->key() == Qt::Key_Left || k->key() == Qt::Key_Right ||
+                       k->key() == Qt::Key_Up || k->key() == Qt::Key_Down;
     if (!arrow || !(k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) || !selected_ ||
         (w != this && !isAncestorOf(w)))
         return false;
@@ -136,7 +143,8 @@ void FormDesignWindow::buildUi() {
     cbCheckTypeNameList_->setObjectName(QStringLiteral("cbCheckTypeNameList"));
     cbTypeLastName_ = new QComboBox(top);
     cbTypeLastName_->setObjectName(QStringLiteral("cbTypeLastName"));
-    cbTypeLastName_->setToolTip(QStringLiteral("快递单类型-您可以在系统管理-快递单筛选中修改默快递单"));
+    cbTypeLastName_->setToolTip(
+        QStringLiteral("快递单类型-您可以在系统管理-快递单筛选中修改默快递单"));
     cbTypeLastName_->setMinimumWidth(220);
     auto* refresh = new QPushButton(QStringLiteral("刷 新(&R)"), top);
     refresh->setObjectName(QStringLiteral("btRefreshCheck"));
@@ -157,8 +165,8 @@ void FormDesignWindow::buildUi() {
         if (id <= 0) return;
         templateId_ = id;
         initFormType();
-        setWindowTitle(QStringLiteral("票据设计调整（") + kind_ + QStringLiteral("-") + t + QStringLiteral("）,ID=") +
-                       QString::number(id));
+        setWindowTitle(QStringLiteral("票据设计调整（") + kind_ + QStringLiteral("-") + t +
+                       QStringLiteral("）,ID=") + QString::number(id));
     });
 
     auto* split = new QSplitter(this);
@@ -167,12 +175,14 @@ void FormDesignWindow::buildUi() {
     listCtlLabel_->setObjectName(QStringLiteral("listCtlLabel"));
     listCtlLabel_->setMinimumWidth(120);
     split->addWidget(listCtlLabel_);
-    connect(listCtlLabel_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { listCtlLabelClick(it->text()); });
+    connect(listCtlLabel_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { listCtlLabelClick(it->text()); });
     listCtlLabel_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(listCtlLabel_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu m;
         m.addAction(QStringLiteral("全选"), this, [this] {
-            for (int i = 0; i < listCtlLabel_->count(); ++i) listCtlLabel_->item(i)->setCheckState(Qt::Checked);
+            for (int i = 0; i < listCtlLabel_->count(); ++i)
+                listCtlLabel_->item(i)->setCheckState(Qt::Checked);
         });
         m.addAction(QStringLiteral("反选"), this, [this] {
             for (int i = 0; i < listCtlLabel_->count(); ++i) {
@@ -242,18 +252,21 @@ void FormDesignWindow::buildUi() {
     barMM_->setValue(3);
     barMM_->setToolTip(QStringLiteral("每次移动的步长"));
     auto* stepValue = new QLabel(QStringLiteral("3"), page);
-    connect(barMM_, &QSlider::valueChanged, stepValue, [stepValue](int v) { stepValue->setNum(v); });
+    connect(barMM_, &QSlider::valueChanged, stepValue,
+            [stepValue](int v) { stepValue->setNum(v); });
     g->addWidget(new QLabel(QStringLiteral("移动步长:")), 2, 0);
     g->addWidget(barMM_, 2, 1, 1, 2);
     g->addWidget(stepValue, 2, 3);
     auto* moves = new QHBoxLayout;
-    auto moveButton = [&](const char* name, const QString& text, const QString& hint, int dx, int dy) {
+    auto moveButton = [&](const char* name, const QString& text, const QString& hint, int dx,
+                          int dy) {
         auto* b = new QToolButton(page);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(text);
         b->setToolTip(hint);
         moves->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, dx, dy] { step(dx * barMM_->value(), dy * barMM_->value()); });
+        connect(b, &QToolButton::clicked, this,
+                [this, dx, dy] { step(dx * barMM_->value(), dy * barMM_->value()); });
     };
     moveButton("btRunU", QStringLiteral("上"), QStringLiteral("点1下=所选项目上移"), 0, -1);
     moveButton("btRunL", QStringLiteral("左"), QStringLiteral("点1下=所选项目左移"), -1, 0);
@@ -297,7 +310,8 @@ void FormDesignWindow::buildUi() {
     QAction* undoAction = undo_->createUndoAction(this, QStringLiteral("撤销"));
     undoAction->setShortcut(QKeySequence::Undo);
     QAction* redoAction = undo_->createRedoAction(this, QStringLiteral("重做"));
-    redoAction->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    redoAction->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     addAction(undoAction);
     addAction(redoAction);
     for (QAction* a : {undoAction, redoAction}) {
@@ -322,7 +336,8 @@ void FormDesignWindow::buildUi() {
     connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
         if (i != offsetPage_) return;
         if (!ctx_.openCalibration) {
-            offsetNote_->setText(QStringLiteral("打印整体偏移调整窗口还没有提供，暂时不能在这里调整整体打印偏移。"));
+            offsetNote_->setText(
+                QStringLiteral("打印整体偏移调整窗口还没有提供，暂时不能在这里调整整体打印偏移。"));
             return;
         }
         offsetNote_->setText(QStringLiteral("已打开打印整体偏移调整窗口。"));
@@ -334,7 +349,8 @@ void FormDesignWindow::buildUi() {
         auto* heron = new QWidget;
         heron->setObjectName(QStringLiteral("TabHeron"));
         auto* hl = new QVBoxLayout(heron);
-        hl->addWidget(new QLabel(QStringLiteral("该模块仅供青岚特权维护使用,系统觉得你好像不是青岚！"), heron));
+        hl->addWidget(new QLabel(
+            QStringLiteral("该模块仅供青岚特权维护使用,系统觉得你好像不是青岚！"), heron));
         panelSpecial_ = new QWidget(heron);
         panelSpecial_->setObjectName(QStringLiteral("panelSpecial"));
         auto* pl = new QHBoxLayout(panelSpecial_);
@@ -385,7 +401,8 @@ void FormDesignWindow::buildUi() {
         }
         msgTicks_ = msgTicks_ >= 10000 ? 0 : msgTicks_ + 1;
         QPalette p = lbMessage_->palette();
-        p.setColor(QPalette::Window, msgTicks_ % 2 ? QColor(Qt::yellow) : palette().color(QPalette::Window));
+        p.setColor(QPalette::Window,
+                   msgTicks_ % 2 ? QColor(Qt::yellow) : palette().color(QPalette::Window));
         lbMessage_->setPalette(p);
     });
     flash_->start();
@@ -407,7 +424,8 @@ bool FormDesignWindow::openFor(int templateId) {
         if (!kind.isEmpty()) id = ctx_.catalog->loadDefaultCheckTypeId(kind);
     }
     if (id <= 0 || !ctx_.catalog->loadTemplate(id)) {
-        ctx_.sink->inform(QStringLiteral("系统没有任何可用的模板信息，请确保软件数据完整~"), kCaption);
+        ctx_.sink->inform(QStringLiteral("系统没有任何可用的模板信息，请确保软件数据完整~"),
+                          kCaption);
         return false;
     }
     templateId_ = id;
@@ -419,8 +437,8 @@ bool FormDesignWindow::openFor(int templateId) {
     cbTypeLastName_->setCurrentText(ctx_.catalog->loadCheckTypeLastNameByID(id));
     loading_ = false;
     initFormType();
-    setWindowTitle(QStringLiteral("票据设计调整（") + kind_ + QStringLiteral("-") + cbTypeLastName_->currentText() +
-                   QStringLiteral("）,ID=") + QString::number(id));
+    setWindowTitle(QStringLiteral("票据设计调整（") + kind_ + QStringLiteral("-") +
+                   cbTypeLastName_->currentText() + QStringLiteral("）,ID=") + QString::number(id));
     return true;
 }
 
@@ -458,7 +476,8 @@ void FormDesignWindow::initFormType(bool force) {
 void FormDesignWindow::loadItemList() {
     listCtlLabel_->clear();
     auto items = ctx_.catalog->loadKindItems(kind_);
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.showOrd > b.showOrd; });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.showOrd > b.showOrd; });
     for (const auto& k : items) {
         auto* it = new QListWidgetItem(k.label, listCtlLabel_);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
@@ -487,8 +506,10 @@ void FormDesignWindow::setControlsPosition() {
     labels_.clear();
     types_.clear();
     for (const auto& k : ctx_.catalog->loadKindItems(kind_))
-        placeControl(k.name.toUpper(), k.type.trimmed().isEmpty() ? QStringLiteral("TEXT") : k.type.trimmed().toUpper(),
-                     k.label);
+        placeControl(
+            k.name.toUpper(),
+            k.type.trimmed().isEmpty() ? QStringLiteral("TEXT") : k.type.trimmed().toUpper(),
+            k.label);
     // Rows of the template by item name; the first of duplicates counts.
     QHash<QString, templates::TemplateItem> rows;
     for (const auto& r : ctx_.catalog->loadTemplateItems(templateId_))
@@ -506,12 +527,15 @@ void FormDesignWindow::setControlsPosition() {
             c->setGeometry(r.srcX, r.srcY, r.srcW, r.srcH);
         }
         c->setVisible(rows.contains(it.key()) && r.needShow);
-        if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(r.initValue.isEmpty() ? labels_.value(it.key()) : r.initValue);
-        if (auto* l = qobject_cast<QLabel*>(c)) l->setText(r.initValue.isEmpty() ? labels_.value(it.key()) : r.initValue);
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            e->setText(r.initValue.isEmpty() ? labels_.value(it.key()) : r.initValue);
+        if (auto* l = qobject_cast<QLabel*>(c))
+            l->setText(r.initValue.isEmpty() ? labels_.value(it.key()) : r.initValue);
     }
 }
 
-void FormDesignWindow::placeControl(const QString& name, const QString& type, const QString& label) {
+void FormDesignWindow::placeControl(const QString& name, const QString& type,
+                                    const QString& label) {
     QWidget* c = nullptr;
     if (type == QLatin1String("TEXT")) {
         auto* e = new QLineEdit(panelImgBg_);
@@ -547,7 +571,8 @@ void FormDesignWindow::placeControl(const QString& name, const QString& type, co
 void FormDesignWindow::loadCheckBox() {
     const QStringList titles = printing::splitText(editor_->checkBoxs(), QStringLiteral(","));
     for (int i = 0; i < titles.size(); ++i)
-        if (auto* b = qobject_cast<QCheckBox*>(itemControl(QStringLiteral("DEFCHECK%1").arg(i)))) b->setText(titles[i]);
+        if (auto* b = qobject_cast<QCheckBox*>(itemControl(QStringLiteral("DEFCHECK%1").arg(i))))
+            b->setText(titles[i]);
 }
 
 QWidget* FormDesignWindow::itemControl(const QString& name) const {
@@ -561,12 +586,14 @@ void FormDesignWindow::paintControlStyle(QWidget* c, bool selected) {
     if (!c) return;
     const QString type = types_.value(c->objectName());
     if (isShape(c)) {
-        static_cast<ShapeControl*>(c)->setPen(selected ? QColor(Qt::red)
-                                                       : (type == QLatin1String("LINE") ? QColor(Qt::black) : QColor(Qt::blue)),
-                                              type == QLatin1String("LINE") ? 1 : 2);
+        static_cast<ShapeControl*>(c)->setPen(
+            selected ? QColor(Qt::red)
+                     : (type == QLatin1String("LINE") ? QColor(Qt::black) : QColor(Qt::blue)),
+            type == QLatin1String("LINE") ? 1 : 2);
         return;
     }
-    const QColor bg = selected ? QColor(Qt::red) : (c == previous_ ? kUnselectedColour : kEditColour);
+    const QColor bg =
+        selected ? QColor(Qt::red) : (c == previous_ ? kUnselectedColour : kEditColour);
     if (qobject_cast<QLabel*>(c)) {
         c->setAutoFillBackground(selected);
         c->setStyleSheet(selected ? QStringLiteral("background: red;") : QString());
@@ -580,9 +607,13 @@ void FormDesignWindow::say(const QString& text) {
     lbMessage_->setVisible(!text.isEmpty());
 }
 
-QString FormDesignWindow::messageText() const { return lbMessage_->text(); }
+QString FormDesignWindow::messageText() const {
+    return lbMessage_->text();
+}
 
-QString FormDesignWindow::statusText(int panel) const { return panel == 0 ? status1_->text() : status2_->text(); }
+QString FormDesignWindow::statusText(int panel) const {
+    return panel == 0 ? status1_->text() : status2_->text();
+}
 
 void FormDesignWindow::showFields(const QRect& r) {
     settingFields_ = true;
@@ -594,7 +625,9 @@ void FormDesignWindow::showFields(const QRect& r) {
     settingFields_ = false;
 }
 
-QRect FormDesignWindow::fieldRect() const { return QRect(srcX_->value(), srcY_->value(), srcW_->value(), srcH_->value()); }
+QRect FormDesignWindow::fieldRect() const {
+    return QRect(srcX_->value(), srcY_->value(), srcW_->value(), srcH_->value());
+}
 
 void FormDesignWindow::applyFields() {
     if (selected_) selected_->setGeometry(fieldRect());
@@ -638,7 +671,8 @@ void FormDesignWindow::selectControl(QWidget* c) {
         ckHidden_->setChecked(!row->shown);
         settingFields_ = false;
         c->setGeometry(fieldRect());
-        QFont f = printing::itemFont(row->fontName, row->fontSize, row->bold, row->italic, row->underline);
+        QFont f = printing::itemFont(row->fontName, row->fontSize, row->bold, row->italic,
+                                     row->underline);
         lbFont_->setFont(f);
         lbFont_->setProperty("fontName", row->fontName);
         lbFont_->setProperty("fontSize", row->fontSize);
@@ -672,28 +706,30 @@ bool FormDesignWindow::btSaveCheckClick(Report report) {
     item.underline = lbFont_->font().underline();
     QString error;
     switch (editor_->saveItem(item, &error)) {
-    case ScreenLayoutEditor::Save::Updated:
-    case ScreenLayoutEditor::Save::Inserted: {
-        if (selected_->isVisible()) selected_->raise();
-        const QString t = QStringLiteral("' ") + item.label + QStringLiteral("' 打印细节修改成功！");
-        if (report == Report::Box)
-            ctx_.sink->inform(t, kCaption);
-        else if (report == Report::Caption)
-            setWindowTitle(t);
-        saved_ = true;
-        return true;
-    }
-    case ScreenLayoutEditor::Save::Duplicate:
-        say(QStringLiteral("错误:CKControlTable ") + name + QStringLiteral(" not found!"));
-        saved_ = false;
-        return false;
-    case ScreenLayoutEditor::Save::Gone:
-        ctx_.sink->inform(QStringLiteral("该模板已被删除，设计窗口将关闭，未保存任何修改。"), kCaption);
-        finished_ = true;  // nothing of a deleted template is rebuilt
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-        return false;
-    case ScreenLayoutEditor::Save::Failed:
-        break;
+        case ScreenLayoutEditor::Save::Updated:
+        case ScreenLayoutEditor::Save::Inserted: {
+            if (selected_->isVisible()) selected_->raise();
+            const QString t =
+                QStringLiteral("' ") + item.label + QStringLiteral("' 打印细节修改成功！");
+            if (report == Report::Box)
+                ctx_.sink->inform(t, kCaption);
+            else if (report == Report::Caption)
+                setWindowTitle(t);
+            saved_ = true;
+            return true;
+        }
+        case ScreenLayoutEditor::Save::Duplicate:
+            say(QStringLiteral("错误:CKControlTable ") + name + QStringLiteral(" not found!"));
+            saved_ = false;
+            return false;
+        case ScreenLayoutEditor::Save::Gone:
+            ctx_.sink->inform(QStringLiteral("该模板已被删除，设计窗口将关闭，未保存任何修改。"),
+                              kCaption);
+            finished_ = true;  // nothing of a deleted template is rebuilt
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+            return false;
+        case ScreenLayoutEditor::Save::Failed:
+            break;
     }
     ctx_.sink->error(QStringLiteral("保存设置失败！"), kCaption);
     // Show what is stored, not what was hoped for.
@@ -732,7 +768,8 @@ void FormDesignWindow::dragControl(QWidget* c, const QPoint& topLeft, bool freeM
     QPoint p = topLeft;
     if (!freeMove) {
         std::vector<QRect> others;
-        for (QWidget* o : panelImgBg_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* o :
+             panelImgBg_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (o != c && o != bgImage_ && o->isVisible()) others.push_back(o->geometry());
         p += snapOffset(QRect(p, c->size()), others, 4);
     }
@@ -744,7 +781,8 @@ void FormDesignWindow::dragControl(QWidget* c, const QPoint& topLeft, bool freeM
     settingFields_ = false;
     QString what = c->toolTip();
     if (auto* e = qobject_cast<QLineEdit*>(c)) what = e->text();
-    say(QStringLiteral("拖动了【") + what + QStringLiteral("】(精确移动请试试，Ctrl+方向键),拖动不会影响打印位置！"));
+    say(QStringLiteral("拖动了【") + what +
+        QStringLiteral("】(精确移动请试试，Ctrl+方向键),拖动不会影响打印位置！"));
 }
 
 void FormDesignWindow::dropControl() {
@@ -757,8 +795,9 @@ void FormDesignWindow::dropControl() {
 void FormDesignWindow::nCheckBoxSetClick() {
     if (templateId_ <= 0 || !ctx_.askValue) return;
     const QString current = editor_->checkBoxs();
-    const QString answer = ctx_.askValue(this, QStringLiteral("输入勾选项目(以逗号分隔,最多13个,不得重复)："), current,
-                                         QStringLiteral("string"));
+    const QString answer =
+        ctx_.askValue(this, QStringLiteral("输入勾选项目(以逗号分隔,最多13个,不得重复)："), current,
+                      QStringLiteral("string"));
     if (answer.isEmpty() || answer == current) return;
     QString error;
     if (!editor_->saveCheckBoxs(answer, &error)) {
@@ -791,17 +830,23 @@ void FormDesignWindow::statusBarClicked() {
     if (panelSpecial_ && statusClicks_ > 30) panelSpecial_->show();
 }
 
-bool FormDesignWindow::consoleVisible() const { return panelSpecial_ && !panelSpecial_->isHidden(); }
+bool FormDesignWindow::consoleVisible() const {
+    return panelSpecial_ && !panelSpecial_->isHidden();
+}
 
 void FormDesignWindow::btRunSQLClick() {
     if (!consoleVisible() || !ctx_.isAdministrator || !ctx_.isAdministrator()) return;
     const QString sql = edtRunSql_->text().trimmed();
     if (sql.isEmpty()) return;
-    if (!ctx_.sink->askYesNo(QStringLiteral("将先把数据库备份到 Data/backup/ 再执行这条命令，确定执行吗？\r\n") + sql, kCaption))
+    if (!ctx_.sink->askYesNo(
+            QStringLiteral("将先把数据库备份到 Data/backup/ 再执行这条命令，确定执行吗？\r\n") +
+                sql,
+            kCaption))
         return;
     QString backup, error;
-    if (!runMaintenanceStatement(ctx_.db->db(), sql, store::DataFolder::runPath() + QStringLiteral("Data/backup/"), &backup,
-                                 &error)) {
+    if (!runMaintenanceStatement(ctx_.db->db(), sql,
+                                 store::DataFolder::runPath() + QStringLiteral("Data/backup/"),
+                                 &backup, &error)) {
         ctx_.sink->error(QStringLiteral("命令不正确！"), kCaption);
         return;
     }
@@ -827,25 +872,26 @@ bool FormDesignWindow::eventFilter(QObject* watched, QEvent* event) {
     if (c && c->parentWidget() == panelImgBg_ && types_.contains(c->objectName())) {
         auto* m = static_cast<QMouseEvent*>(event);
         switch (type) {
-        case QEvent::MouseButtonPress:
-            if (m->button() != Qt::LeftButton) return true;
-            selectControl(c);
-            dragged_ = c;
-            grab_ = m->position().toPoint();
-            moved_ = false;
-            ckHidden_->setFocus();
-            return true;
-        case QEvent::MouseMove:
-            if (dragged_ == c && (m->buttons() & Qt::LeftButton))
-                dragControl(c, c->mapToParent(m->position().toPoint()) - grab_, m->modifiers() & Qt::AltModifier);
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (dragged_ == c) dropControl();
-            return true;
-        case QEvent::MouseButtonDblClick:
-            return true;
-        default:
-            return false;
+            case QEvent::MouseButtonPress:
+                if (m->button() != Qt::LeftButton) return true;
+                selectControl(c);
+                dragged_ = c;
+                grab_ = m->position().toPoint();
+                moved_ = false;
+                ckHidden_->setFocus();
+                return true;
+            case QEvent::MouseMove:
+                if (dragged_ == c && (m->buttons() & Qt::LeftButton))
+                    dragControl(c, c->mapToParent(m->position().toPoint()) - grab_,
+                                m->modifiers() & Qt::AltModifier);
+                return true;
+            case QEvent::MouseButtonRelease:
+                if (dragged_ == c) dropControl();
+                return true;
+            case QEvent::MouseButtonDblClick:
+                return true;
+            default:
+                return false;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -57,7 +57,7 @@ struct FormDesignContext {
 class FormDesignWindow : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     enum class Report { Box, Caption, Quiet };
 
     explicit FormDesignWindow(FormDesignContext ctx, QWidget* parent = nullptr);
@@ -92,16 +92,16 @@ public:
     void dragControl(QWidget* control, const QPoint& topLeft, bool freeMove);
     void dropControl();
 
-signals:
+  signals:
     // The designer window of print positions is about to open (tests close it).
     void printDesignerOpening(QDialog* designer);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     void buildUi();
     void fillKinds();
     void switchKind(const QString& kind);

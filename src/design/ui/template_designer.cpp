@@ -63,7 +63,8 @@ QString nameOfEntry(const QString& entry) {
 
 // ------------------------------------------------------------------ items
 
-DesignerItemGraphic::DesignerItemGraphic(TemplateDesigner& owner, DesignerItem item) : owner_(owner) {
+DesignerItemGraphic::DesignerItemGraphic(TemplateDesigner& owner, DesignerItem item)
+    : owner_(owner) {
     setItem(std::move(item));
     setAcceptHoverEvents(true);
     setCursor(Qt::SizeAllCursor);
@@ -102,7 +103,7 @@ void DesignerItemGraphic::setItem(DesignerItem item) {
         if (ok && pitch > 0) width = longest.size() * pitch + fm.maxWidth() * k;
         const int lh = r.lineHeight < 1 ? 50 : r.lineHeight;
         const double height = (lines - 1) * lh + fm.height() * k;
-        const double left = r.align == QLatin1String("2") ? std::min(0.0, r.w - width)
+        const double left = r.align == QLatin1String("2")   ? std::min(0.0, r.w - width)
                             : r.align == QLatin1String("1") ? std::min(0.0, (r.w - width) / 2)
                                                             : 0.0;
         b = b.united(QRectF(left, 0, width, height));
@@ -118,7 +119,9 @@ void DesignerItemGraphic::setMarked(bool marked) {
     update();
 }
 
-QRectF DesignerItemGraphic::boundingRect() const { return bounds_; }
+QRectF DesignerItemGraphic::boundingRect() const {
+    return bounds_;
+}
 
 void DesignerItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     const QRectF box(0, 0, std::max(item_.row.w, 1), std::max(item_.row.h, 1));
@@ -140,7 +143,8 @@ void DesignerItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsIte
     painter->scale(254.0 / dpiX, 254.0 / dpiY);
     printing::Canvas canvas{painter, dpiX, dpiY, 0, 0};
     const templates::TemplateItem row = item_.drawingRow();
-    owner_.renderer().printCheckItem(canvas, &row, -row.x, -row.y, row.name, item_.text(), QString());
+    owner_.renderer().printCheckItem(canvas, &row, -row.x, -row.y, row.name, item_.text(),
+                                     QString());
     painter->restore();
 }
 
@@ -158,9 +162,13 @@ void DesignerItemGraphic::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
     owner_.dragTo(event->scenePos(), event->modifiers() & Qt::AltModifier);
 }
 
-void DesignerItemGraphic::mouseReleaseEvent(QGraphicsSceneMouseEvent*) { owner_.endDrag(); }
+void DesignerItemGraphic::mouseReleaseEvent(QGraphicsSceneMouseEvent*) {
+    owner_.endDrag();
+}
 
-void DesignerItemGraphic::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*) { owner_.doubleClickItem(name()); }
+void DesignerItemGraphic::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*) {
+    owner_.doubleClickItem(name());
+}
 
 // ------------------------------------------------------------------ window
 
@@ -214,21 +222,23 @@ void TemplateDesigner::buildUi() {
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     body->addWidget(view_, 1);
-    connect(view_, &QGraphicsView::rubberBandChanged, this, [this](QRect r, QPointF from, QPointF to) {
-        static QRectF last;
-        if (!r.isNull()) {
-            last = QRectF(from, to).normalized();
-            return;
-        }
-        if (last.isEmpty()) return;
-        QStringList hit;
-        for (auto* g : std::as_const(graphics_))
-            if (last.intersects(g->storedBox())) hit << g->name();
-        last = QRectF();
-        if (hit.isEmpty()) return;
-        if (!multiMode()) setMultiMode(true);
-        for (const QString& n : hit) addToSelection(editor_->itemLabel(n) + QStringLiteral("=") + n);
-    });
+    connect(view_, &QGraphicsView::rubberBandChanged, this,
+            [this](QRect r, QPointF from, QPointF to) {
+                static QRectF last;
+                if (!r.isNull()) {
+                    last = QRectF(from, to).normalized();
+                    return;
+                }
+                if (last.isEmpty()) return;
+                QStringList hit;
+                for (auto* g : std::as_const(graphics_))
+                    if (last.intersects(g->storedBox())) hit << g->name();
+                last = QRectF();
+                if (hit.isEmpty()) return;
+                if (!multiMode()) setMultiMode(true);
+                for (const QString& n : hit)
+                    addToSelection(editor_->itemLabel(n) + QStringLiteral("=") + n);
+            });
     background_ = scene_->addPixmap(QPixmap());
     background_->setZValue(-1);
 
@@ -270,8 +280,10 @@ void TemplateDesigner::buildUi() {
     sel->addWidget(lstSelectedNames_, 2, 1, 1, 2);
     side->addWidget(selBox);
     connect(single_, &QRadioButton::toggled, this, [this](bool on) { setMultiMode(!on); });
-    connect(cbSelGroup_, &QComboBox::activated, this, [this] { selectGroup(cbSelGroup_->currentText()); });
-    connect(cbSelGroup_->lineEdit(), &QLineEdit::returnPressed, this, [this] { selectGroup(cbSelGroup_->currentText()); });
+    connect(cbSelGroup_, &QComboBox::activated, this,
+            [this] { selectGroup(cbSelGroup_->currentText()); });
+    connect(cbSelGroup_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { selectGroup(cbSelGroup_->currentText()); });
     connect(lstAllCtlNames_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         if (selected_.isEmpty()) addToSelection(it->text());
     });
@@ -288,13 +300,15 @@ void TemplateDesigner::buildUi() {
         QMenu m;
         m.addAction(QStringLiteral("全选"), this, [this] {
             setMultiMode(true);
-            for (int i = 0; i < lstAllCtlNames_->count(); ++i) addToSelection(lstAllCtlNames_->item(i)->text());
+            for (int i = 0; i < lstAllCtlNames_->count(); ++i)
+                addToSelection(lstAllCtlNames_->item(i)->text());
         });
         m.addAction(QStringLiteral("反选"), this, [this] {
             const QStringList before = selected_;
             QStringList entries;
             for (int i = 0; i < lstAllCtlNames_->count(); ++i)
-                if (!before.contains(nameOfEntry(lstAllCtlNames_->item(i)->text()), Qt::CaseInsensitive))
+                if (!before.contains(nameOfEntry(lstAllCtlNames_->item(i)->text()),
+                                     Qt::CaseInsensitive))
                     entries << lstAllCtlNames_->item(i)->text();
             if (entries.size() > 1) setMultiMode(true);
             clearSelection();
@@ -303,11 +317,12 @@ void TemplateDesigner::buildUi() {
         m.exec(lstAllCtlNames_->mapToGlobal(at));
     });
     lstSelectedNames_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lstSelectedNames_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu m;
-        m.addAction(QStringLiteral("清空选择"), this, [this] { clearSelection(); });
-        m.exec(lstSelectedNames_->mapToGlobal(at));
-    });
+    connect(lstSelectedNames_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) {
+                QMenu m;
+                m.addAction(QStringLiteral("清空选择"), this, [this] { clearSelection(); });
+                m.exec(lstSelectedNames_->mapToGlobal(at));
+            });
 
     // Moves and step.
     auto* moveBox = new QGroupBox(QStringLiteral("移动"), sidePanel_);
@@ -374,12 +389,14 @@ void TemplateDesigner::buildUi() {
     cbZoom_ = new QComboBox(paperBox);
     cbZoom_->setObjectName(QStringLiteral("cbZoom"));
     cbZoom_->setEditable(true);
-    cbZoom_->addItems({QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"), QStringLiteral("80"), QStringLiteral("50")});
+    cbZoom_->addItems({QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"),
+                       QStringLiteral("80"), QStringLiteral("50")});
     cbZoom_->setCurrentText(QStringLiteral("100"));
     pf->addWidget(new QLabel(QStringLiteral("缩放%:"), paperBox), 3, 0);
     pf->addWidget(cbZoom_, 3, 1);
     connect(cbZoom_, &QComboBox::activated, this, [this] { setZoom(cbZoom_->currentText()); });
-    connect(cbZoom_->lineEdit(), &QLineEdit::returnPressed, this, [this] { setZoom(cbZoom_->currentText()); });
+    connect(cbZoom_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { setZoom(cbZoom_->currentText()); });
     ckTransparent_ = new QCheckBox(QStringLiteral("透明底色"), paperBox);
     ckTransparent_->setObjectName(QStringLiteral("ckTransparent"));
     pf->addWidget(ckTransparent_, 3, 2);
@@ -391,11 +408,13 @@ void TemplateDesigner::buildUi() {
     pf->addWidget(new QLabel(QStringLiteral("底图源:"), paperBox), 4, 0);
     pf->addWidget(browse, 4, 1);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("选择底图"), store::DataFolder::runPath(),
-                                                       QStringLiteral("图片 (*.jpg *.jpeg *.bmp *.png)"));
+        const QString f = QFileDialog::getOpenFileName(
+            this, QStringLiteral("选择底图"), store::DataFolder::runPath(),
+            QStringLiteral("图片 (*.jpg *.jpeg *.bmp *.png)"));
         QPixmap pic;
         if (!f.isEmpty() && pic.load(f))
-            background_->setPixmap(pic.scaled(paper_.width, paper_.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            background_->setPixmap(pic.scaled(paper_.width, paper_.height, Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation));
     });
     fullView_ = new QPushButton(QStringLiteral("满屏"), paperBox);
     fullView_->setObjectName(QStringLiteral("btFullView"));
@@ -421,7 +440,8 @@ void TemplateDesigner::buildUi() {
     QAction* undoAction = undo_->createUndoAction(this, QStringLiteral("撤销"));
     undoAction->setShortcut(QKeySequence::Undo);
     QAction* redoAction = undo_->createRedoAction(this, QStringLiteral("重做"));
-    redoAction->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    redoAction->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
     addAction(undoAction);
     addAction(redoAction);
     for (QAction* a : {undoAction, redoAction}) {
@@ -526,7 +546,8 @@ QWidget* TemplateDesigner::buildPropertyPanel() {
     lf->addWidget(new QLabel(unit), 2, 2);
     form->addWidget(lineFields_, 8, 0, 1, 3);
     connect(ckMutiLineOn_, &QCheckBox::toggled, this, [this](bool on) {
-        ckMutiLineOn_->setText(on ? QStringLiteral("需换行,超过     汉字换行打印.") : QStringLiteral("无需换行打印."));
+        ckMutiLineOn_->setText(on ? QStringLiteral("需换行,超过     汉字换行打印.")
+                                  : QStringLiteral("无需换行打印."));
         lineFields_->setVisible(on);
         if (loading_ || selected_.size() > 1 || current().isEmpty()) return;
         using F = PrintLayoutEditor::Field;
@@ -553,13 +574,15 @@ QWidget* TemplateDesigner::buildPropertyPanel() {
     af->addWidget(new QLabel(unit));
     form->addWidget(aveFields_, 10, 0, 1, 3);
     connect(ckWidthAveOn_, &QCheckBox::toggled, this, [this](bool on) {
-        ckWidthAveOn_->setText(on ? QStringLiteral("需等宽打印,") : QStringLiteral("无需等宽打印."));
+        ckWidthAveOn_->setText(on ? QStringLiteral("需等宽打印,")
+                                  : QStringLiteral("无需等宽打印."));
         aveFields_->setVisible(on);
         if (loading_ || selected_.size() > 1 || current().isEmpty()) return;
         if (on) {
             editor_->setField(current(), PrintLayoutEditor::Field::AveWidth,
                               fields_[int(PrintLayoutEditor::Field::AveWidth)]->value());
-            sink_.inform(QStringLiteral("等宽打印勾选后，需要修改字宽后才生效（大于25=2.5mm）！"), QStringLiteral("提示"));
+            sink_.inform(QStringLiteral("等宽打印勾选后，需要修改字宽后才生效（大于25=2.5mm）！"),
+                         QStringLiteral("提示"));
         } else {
             editor_->writeColumn(current(), QStringLiteral("FitParam"), QString());
         }
@@ -568,7 +591,8 @@ QWidget* TemplateDesigner::buildPropertyPanel() {
 
     auto* aligns = new QHBoxLayout;
     auto* group = new QButtonGroup(panel);
-    auto alignButton = [&](QPushButton*& b, const QString& text, const char* name, const char* value) {
+    auto alignButton = [&](QPushButton*& b, const QString& text, const char* name,
+                           const char* value) {
         b = new QPushButton(text, panel);
         b->setObjectName(QString::fromLatin1(name));
         b->setCheckable(true);
@@ -598,11 +622,13 @@ QWidget* TemplateDesigner::buildPropertyPanel() {
     cbTestData_ = new QComboBox(panel);
     cbTestData_->setObjectName(QStringLiteral("cbTestData"));
     cbTestData_->setEditable(true);
-    cbTestData_->addItems({QStringLiteral("星河贸易有限公司"), QStringLiteral("518000"), QStringLiteral("0755-26881234"),
+    cbTestData_->addItems({QStringLiteral("星河贸易有限公司"), QStringLiteral("518000"),
+                           QStringLiteral("0755-26881234"),
                            QStringLiteral("广东省深圳市南山区科技园路8号"),
-                           QStringLiteral("签收前请确认包装完好，本人签收！"), QStringLiteral("1"), QStringLiteral("2"),
-                           QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
-                           QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("0")});
+                           QStringLiteral("签收前请确认包装完好，本人签收！"), QStringLiteral("1"),
+                           QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                           QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                           QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("0")});
     auto* testButton = new QPushButton(QStringLiteral("更新测试"), panel);
     testButton->setObjectName(QStringLiteral("btUpdateTest"));
     form->addWidget(new QLabel(QStringLiteral("测试值:")), 13, 0);
@@ -667,7 +693,8 @@ QWidget* TemplateDesigner::buildBatchPages() {
     auto* fl = new QHBoxLayout(fontPage);
     batchFontName_ = new QComboBox(fontPage);
     batchFontName_->setObjectName(QStringLiteral("cbBatchFontName"));
-    for (int k = 0; k < cbFontName_->count(); ++k) batchFontName_->addItem(cbFontName_->itemText(k));
+    for (int k = 0; k < cbFontName_->count(); ++k)
+        batchFontName_->addItem(cbFontName_->itemText(k));
     batchFontName_->setCurrentIndex(-1);
     auto* applyFont = new QPushButton(QStringLiteral("批量应用"), fontPage);
     applyFont->setObjectName(QStringLiteral("btBatchFontName"));
@@ -697,8 +724,10 @@ QWidget* TemplateDesigner::buildBatchPages() {
     dl->addWidget(new QLabel(QStringLiteral("递增高度:")), 1, 0);
     dl->addWidget(edtIncreaseY_, 1, 1);
     dl->addWidget(distY, 1, 2);
-    connect(distX, &QPushButton::clicked, this, [this] { runDistribute(PrintLayoutEditor::Axis::Horizontal); });
-    connect(distY, &QPushButton::clicked, this, [this] { runDistribute(PrintLayoutEditor::Axis::Vertical); });
+    connect(distX, &QPushButton::clicked, this,
+            [this] { runDistribute(PrintLayoutEditor::Axis::Horizontal); });
+    connect(distY, &QPushButton::clicked, this,
+            [this] { runDistribute(PrintLayoutEditor::Axis::Vertical); });
     tabs->addTab(distPage, QStringLiteral("批量纵向分布"));
     return tabs;
 }
@@ -708,8 +737,8 @@ void TemplateDesigner::fillFonts() {
     if (families.isEmpty()) {
         setStatus(QStringLiteral("载入字体库异常！"));
     }
-    QStringList names = {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
-                         QStringLiteral("微软雅黑")};
+    QStringList names = {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
+                         QStringLiteral("仿宋"), QStringLiteral("微软雅黑")};
     for (auto it = families.crbegin(); it != families.crend(); ++it)
         if (!it->startsWith(u'@') && !names.contains(*it)) names << *it;
     cbFontName_->addItems(names);
@@ -740,12 +769,14 @@ void TemplateDesigner::loadPaper() {
     paperWidth_->setText(QString::number(paper_.width / 100.0, 'f', 2));
     paperHeight_->setText(QString::number(paper_.height / 100.0, 'f', 2));
     loading_ = was;
-    statusFirst_->setText(editor_->kindName() + QStringLiteral("[") + QString::number(paper_.width / 10.0) +
-                          QStringLiteral(",") + QString::number(paper_.height / 10.0) + QStringLiteral("]"));
+    statusFirst_->setText(editor_->kindName() + QStringLiteral("[") +
+                          QString::number(paper_.width / 10.0) + QStringLiteral(",") +
+                          QString::number(paper_.height / 10.0) + QStringLiteral("]"));
     QPixmap pic;
     const QString file = store::DataFolder::plainFileName(paper_.imgFile);
     if (!file.isEmpty() && pic.load(store::DataFolder::imageDir() + file))
-        background_->setPixmap(pic.scaled(paper_.width, paper_.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        background_->setPixmap(pic.scaled(paper_.width, paper_.height, Qt::IgnoreAspectRatio,
+                                          Qt::SmoothTransformation));
     else
         background_->setPixmap(QPixmap());
     scene_->setSceneRect(0, 0, paper_.width, paper_.height);
@@ -827,15 +858,25 @@ void TemplateDesigner::redrawSelection() {
     if (selected_.size() == 1) loadProperties(selected_.first());
 }
 
-DesignerItemGraphic* TemplateDesigner::graphic(const QString& name) const { return graphics_.value(name.toUpper()); }
+DesignerItemGraphic* TemplateDesigner::graphic(const QString& name) const {
+    return graphics_.value(name.toUpper());
+}
 
-QStringList TemplateDesigner::selectedNames() const { return selected_; }
+QStringList TemplateDesigner::selectedNames() const {
+    return selected_;
+}
 
-QString TemplateDesigner::current() const { return selected_.isEmpty() ? QString() : selected_.first(); }
+QString TemplateDesigner::current() const {
+    return selected_.isEmpty() ? QString() : selected_.first();
+}
 
-bool TemplateDesigner::multiMode() const { return multi_->isChecked(); }
+bool TemplateDesigner::multiMode() const {
+    return multi_->isChecked();
+}
 
-bool TemplateDesigner::transparentLabels() const { return ckTransparent_->isChecked(); }
+bool TemplateDesigner::transparentLabels() const {
+    return ckTransparent_->isChecked();
+}
 
 void TemplateDesigner::setMultiMode(bool on) {
     {
@@ -862,20 +903,28 @@ void TemplateDesigner::setStep(int tenths) {
     for (F f : {F::X, F::Y, F::W, F::H}) fields_[int(f)]->setSingleStep(step_);
 }
 
-QString TemplateDesigner::statusText(int panel) const { return panel == 0 ? statusFirst_->text() : statusLast_->text(); }
+QString TemplateDesigner::statusText(int panel) const {
+    return panel == 0 ? statusFirst_->text() : statusLast_->text();
+}
 
-void TemplateDesigner::setStatus(const QString& text) { statusLast_->setText(text); }
+void TemplateDesigner::setStatus(const QString& text) {
+    statusLast_->setText(text);
+}
 
 void TemplateDesigner::refreshSelectionList() {
     lstSelectedNames_->clear();
-    for (const QString& n : std::as_const(selected_)) lstSelectedNames_->addItem(editor_->itemLabel(n) + QStringLiteral("=") + n);
+    for (const QString& n : std::as_const(selected_))
+        lstSelectedNames_->addItem(editor_->itemLabel(n) + QStringLiteral("=") + n);
 }
 
 void TemplateDesigner::paintSelection() {
-    for (auto* g : std::as_const(graphics_)) g->setMarked(selected_.contains(g->name(), Qt::CaseInsensitive));
+    for (auto* g : std::as_const(graphics_))
+        g->setMarked(selected_.contains(g->name(), Qt::CaseInsensitive));
 }
 
-void TemplateDesigner::showPanels() { pages_->setCurrentIndex(selected_.size() < 2 ? 0 : 1); }
+void TemplateDesigner::showPanels() {
+    pages_->setCurrentIndex(selected_.size() < 2 ? 0 : 1);
+}
 
 void TemplateDesigner::clickItem(const QString& name) {
     if (!multiMode()) {
@@ -884,7 +933,8 @@ void TemplateDesigner::clickItem(const QString& name) {
         paintSelection();
         loadProperties(name);
     } else if (selected_.contains(name, Qt::CaseInsensitive)) {
-        selected_.removeIf([&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
+        selected_.removeIf(
+            [&](const QString& s) { return s.compare(name, Qt::CaseInsensitive) == 0; });
         refreshSelectionList();
         paintSelection();
     } else {
@@ -965,7 +1015,9 @@ void TemplateDesigner::fieldChanged(PrintLayoutEditor::Field f, int value) {
     if (loading_ || selected_.size() > 1 || current().isEmpty()) return;
     using F = PrintLayoutEditor::Field;
     // The line and pitch fields only count while their boxes are ticked.
-    if ((f == F::BreakNum || f == F::BreakFontSize || f == F::LineHeight) && !ckMutiLineOn_->isChecked()) return;
+    if ((f == F::BreakNum || f == F::BreakFontSize || f == F::LineHeight) &&
+        !ckMutiLineOn_->isChecked())
+        return;
     if (f == F::AveWidth && !ckWidthAveOn_->isChecked()) return;
     const QString name = current();
     editor_->setField(name, f, value);
@@ -981,13 +1033,15 @@ void TemplateDesigner::moveSelection(int dx, int dy) {
 }
 
 void TemplateDesigner::runBatch(PrintLayoutEditor::Batch op) {
-    editor_->batch(op, selected_, step_, batchFontSize_->currentText().toInt(), batchFontName_->currentText());
+    editor_->batch(op, selected_, step_, batchFontSize_->currentText().toInt(),
+                   batchFontName_->currentText());
     redrawSelection();
 }
 
 void TemplateDesigner::runDistribute(PrintLayoutEditor::Axis axis) {
     editor_->distribute(selected_, axis,
-                        axis == PrintLayoutEditor::Axis::Horizontal ? edtIncreaseX_->value() : edtIncreaseY_->value());
+                        axis == PrintLayoutEditor::Axis::Horizontal ? edtIncreaseX_->value()
+                                                                    : edtIncreaseY_->value());
     redrawSelection();
 }
 
@@ -1091,15 +1145,26 @@ bool TemplateDesigner::eventFilter(QObject* watched, QEvent* event) {
         auto* k = static_cast<QKeyEvent*>(event);
         const int d = step_;
         switch (k->key()) {
-        case Qt::Key_Left: moveSelection(-d, 0); return true;
-        case Qt::Key_Right: moveSelection(d, 0); return true;
-        case Qt::Key_Up: moveSelection(0, -d); return true;
-        case Qt::Key_Down: moveSelection(0, d); return true;
-        default: break;
+            case Qt::Key_Left:
+                moveSelection(-d, 0);
+                return true;
+            case Qt::Key_Right:
+                moveSelection(d, 0);
+                return true;
+            case Qt::Key_Up:
+                moveSelection(0, -d);
+                return true;
+            case Qt::Key_Down:
+                moveSelection(0, d);
+                return true;
+            default:
+                break;
         }
     }
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
-        setStatus(QStringLiteral("%1 x %2").arg(view_->viewport()->width()).arg(view_->viewport()->height()));
+        setStatus(QStringLiteral("%1 x %2")
+                      .arg(view_->viewport()->width())
+                      .arg(view_->viewport()->height()));
     }
     return QDialog::eventFilter(watched, event);
 }

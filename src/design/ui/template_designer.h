@@ -42,7 +42,7 @@ class TemplateDesigner;
 class DesignerItemGraphic : public QGraphicsObject {
     Q_OBJECT
 
-public:
+  public:
     DesignerItemGraphic(TemplateDesigner& owner, DesignerItem item);
     void setItem(DesignerItem item);
     const DesignerItem& item() const { return item_; }
@@ -55,13 +55,13 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-protected:
+  protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
-private:
+  private:
     TemplateDesigner& owner_;
     DesignerItem item_;
     QRectF bounds_;
@@ -72,7 +72,7 @@ private:
 class TemplateDesigner : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     TemplateDesigner(QSqlDatabase db, platform::MessageSink& sink, QWidget* parent = nullptr);
     ~TemplateDesigner() override;
 
@@ -117,13 +117,13 @@ public:
     void dragTo(const QPointF& scenePos, bool freeMove);
     void endDrag();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildUi();
     QWidget* buildPropertyPanel();
     QWidget* buildBatchPages();
