@@ -153,6 +153,30 @@ private slots:
         QCOMPARE(printLayout(), designed);
     }
 
+    // A drag with the mouse: the item follows the pointer from the first
+    // move on, the message shows in the status bar and the form stays put.
+    void mouseDrag() {
+        f->exec("UPDATE CKControl SET NeedShow = 0 WHERE CheckTypeID = 1 AND CtlName <> 'ZDSL1'");
+        open();
+        QWidget* c = w->itemControl("ZDSL1");
+        const QRect before = stored("ZDSL1");
+        const QPoint form = w->panelImgBg()->mapTo(w.get(), QPoint());
+        const QPoint start = c->mapToGlobal(QPoint(5, 5));
+        QTest::mousePress(c, Qt::LeftButton, {}, QPoint(5, 5));
+        for (int dy : {4, 10}) {
+            QTest::mouseMove(c, c->mapFromGlobal(start + QPoint(0, dy)));
+            QCoreApplication::processEvents();
+        }
+        QTest::mouseRelease(c, Qt::LeftButton, {}, c->mapFromGlobal(start + QPoint(0, 10)));
+        QCOMPARE(stored("ZDSL1"), before.translated(0, 10));
+        QCOMPARE(c->geometry(), before.translated(0, 10));
+        QCOMPARE(w->panelImgBg()->mapTo(w.get(), QPoint()), form);
+        QCOMPARE(w->messageText(), QString("拖动了【数量1】(精确移动请试试，Ctrl+方向键),拖动不会影响打印位置！"));
+        auto* message = child<QLabel>("lbMessage");
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->parentWidget(), w->findChild<QStatusBar*>());
+    }
+
     void keyboardStopsInside() {
         f->exec("UPDATE CKControl SET SrcX = 12, SrcY = 515, SrcW = 1, SrcH = 14 WHERE CheckTypeID = 1 AND CtlName = 'ZDSL2'");
         open();

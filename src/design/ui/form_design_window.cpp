@@ -14,7 +14,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
@@ -27,7 +29,6 @@
 
 #include "design/snapping.h"
 #include "design/ui/template_designer.h"
-#include "design/ui/window_size.h"
 #include "platform/message_sink.h"
 #include "printing/item_renderer.h"
 #include "store/data_folder.h"
@@ -138,6 +139,7 @@ void FormDesignWindow::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 0);
     auto* top = new QGroupBox(this);
+    topGroup_ = top;
     auto* tl = new QHBoxLayout(top);
     cbCheckTypeNameList_ = new QComboBox(top);
     cbCheckTypeNameList_->setObjectName(QStringLiteral("cbCheckTypeNameList"));
@@ -169,7 +171,8 @@ void FormDesignWindow::buildUi() {
                        QStringLiteral("）,ID=") + QString::number(id));
     });
 
-    auto* split = new QSplitter(this);
+    split_ = new QSplitter(this);
+    auto* split = split_;
     outer->addWidget(split, 1);
     listCtlLabel_ = new QListWidget(split);
     listCtlLabel_->setObjectName(QStringLiteral("listCtlLabel"));
@@ -200,6 +203,7 @@ void FormDesignWindow::buildUi() {
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     split->addWidget(right);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({150, 950});
     pages_ = new QTabWidget(right);
@@ -207,7 +211,13 @@ void FormDesignWindow::buildUi() {
     rl->addWidget(pages_);
 
     auto* page = new QWidget;
-    auto* g = new QGridLayout(page);
+    // Four short rows, so the form below keeps most of the screen.
+    auto* g = new QVBoxLayout(page);
+    auto* placeRow = new QHBoxLayout;
+    auto* stepRow = new QHBoxLayout;
+    auto* valueRow = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    for (QHBoxLayout* r : {placeRow, stepRow, valueRow, buttons}) g->addLayout(r);
     auto spin = [&](const char* name, int lo, int hi, int init) {
         auto* s = new QSpinBox(page);
         s->setObjectName(QString::fromLatin1(name));
@@ -234,18 +244,16 @@ void FormDesignWindow::buildUi() {
     srcH_ = spin("SrcH", ScreenFieldRanges::minH, ScreenFieldRanges::maxH, 14);
     srcW_ = spin("SrcW", ScreenFieldRanges::minW, ScreenFieldRanges::maxW, 20);
     const QString px = QStringLiteral("像素");
-    g->addWidget(new QLabel(QStringLiteral("横向X:")), 0, 0);
-    g->addWidget(srcX_, 0, 1);
-    g->addWidget(new QLabel(px), 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("纵向Y:")), 1, 0);
-    g->addWidget(srcY_, 1, 1);
-    g->addWidget(new QLabel(px), 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("输入框高:")), 0, 3);
-    g->addWidget(srcH_, 0, 4);
-    g->addWidget(new QLabel(px), 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("输入框宽:")), 1, 3);
-    g->addWidget(srcW_, 1, 4);
-    g->addWidget(new QLabel(px), 1, 5);
+    for (const auto& [caption, box] :
+         {std::pair{QStringLiteral("横向X:"), srcX_}, std::pair{QStringLiteral("纵向Y:"), srcY_},
+          std::pair{QStringLiteral("输入框宽:"), srcW_},
+          std::pair{QStringLiteral("输入框高:"), srcH_}}) {
+        placeRow->addWidget(new QLabel(caption));
+        placeRow->addWidget(box);
+        placeRow->addWidget(new QLabel(px));
+        placeRow->addSpacing(12);
+    }
+    placeRow->addStretch();
     barMM_ = new QSlider(Qt::Horizontal, page);
     barMM_->setObjectName(QStringLiteral("barMM"));
     barMM_->setRange(1, 40);
@@ -254,10 +262,13 @@ void FormDesignWindow::buildUi() {
     auto* stepValue = new QLabel(QStringLiteral("3"), page);
     connect(barMM_, &QSlider::valueChanged, stepValue,
             [stepValue](int v) { stepValue->setNum(v); });
-    g->addWidget(new QLabel(QStringLiteral("移动步长:")), 2, 0);
-    g->addWidget(barMM_, 2, 1, 1, 2);
-    g->addWidget(stepValue, 2, 3);
-    auto* moves = new QHBoxLayout;
+    barMM_->setFixedWidth(160);
+    stepValue->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("40")) + 4);
+    stepRow->addWidget(new QLabel(QStringLiteral("移动步长:")));
+    stepRow->addWidget(barMM_);
+    stepRow->addWidget(stepValue);
+    stepRow->addSpacing(12);
+    auto* moves = stepRow;
     auto moveButton = [&](const char* name, const QString& text, const QString& hint, int dx,
                           int dy) {
         auto* b = new QToolButton(page);
@@ -272,11 +283,11 @@ void FormDesignWindow::buildUi() {
     moveButton("btRunL", QStringLiteral("左"), QStringLiteral("点1下=所选项目左移"), -1, 0);
     moveButton("btRunR", QStringLiteral("右"), QStringLiteral("点1下=所选项目右移"), 1, 0);
     moveButton("btRunD", QStringLiteral("下"), QStringLiteral("点1下=所选项目下移"), 0, 1);
-    moves->addStretch();
-    g->addLayout(moves, 3, 0, 1, 6);
+    stepRow->addSpacing(12);
     ckHidden_ = new QCheckBox(QStringLiteral("隐藏[不打印或不填写]"), page);
     ckHidden_->setObjectName(QStringLiteral("ckHidden"));
-    g->addWidget(ckHidden_, 4, 0, 1, 3);
+    stepRow->addWidget(ckHidden_);
+    stepRow->addStretch();
     connect(ckHidden_, &QCheckBox::toggled, this, [this](bool hide) {
         if (loading_ || settingFields_ || !selected_) return;
         selected_->setVisible(!hide);
@@ -286,25 +297,26 @@ void FormDesignWindow::buildUi() {
     edtDefaultVal_ = new QLineEdit(page);
     edtDefaultVal_->setObjectName(QStringLiteral("edtDefaultVal"));
     edtDefaultVal_->setToolTip(QStringLiteral("默认值，勾中填写V"));
-    g->addWidget(new QLabel(QStringLiteral("默认值填写内容:")), 5, 0);
-    g->addWidget(edtDefaultVal_, 5, 1, 1, 5);
+    valueRow->addWidget(new QLabel(QStringLiteral("默认值填写内容:")));
+    valueRow->addWidget(edtDefaultVal_, 1);
+    valueRow->addSpacing(12);
     connect(edtDefaultVal_, &QLineEdit::editingFinished, this, [this] {
         if (selected_ && !settingFields_) btSaveCheckClick(Report::Caption);
     });
     lbFont_ = new QLabel(QStringLiteral("打印预览字体,ABC,abc,123"), page);
     lbFont_->setObjectName(QStringLiteral("lbFont"));
-    g->addWidget(lbFont_, 6, 0, 1, 6);
-    lbMessage_ = new QLabel(page);
-    lbMessage_->setObjectName(QStringLiteral("lbMessage"));
-    lbMessage_->setWordWrap(true);
-    lbMessage_->setAutoFillBackground(true);
-    lbMessage_->hide();
-    g->addWidget(lbMessage_, 7, 0, 1, 6);
+    {
+        // As tall as the largest print size from the start, so choosing an
+        // item never moves the form below.
+        QLabel probe(lbFont_->text());
+        probe.setFont(printing::itemFont(QStringLiteral("宋体"), 20, true, true, true));
+        lbFont_->setFixedHeight(probe.sizeHint().height());
+    }
+    valueRow->addWidget(lbFont_, 1);
     auto* save = new QPushButton(QStringLiteral("保存设置"), page);
     save->setObjectName(QStringLiteral("btSaveCheck"));
     auto* preview = new QPushButton(QStringLiteral("设置打印参数"), page);
     preview->setObjectName(QStringLiteral("btPreview"));
-    auto* buttons = new QHBoxLayout;
     buttons->addWidget(save);
     buttons->addWidget(preview);
     QAction* undoAction = undo_->createUndoAction(this, QStringLiteral("撤销"));
@@ -320,7 +332,6 @@ void FormDesignWindow::buildUi() {
         buttons->addWidget(b);
     }
     buttons->addStretch();
-    g->addLayout(buttons, 8, 0, 1, 6);
     connect(save, &QPushButton::clicked, this, [this] { btSaveCheckClick(Report::Box); });
     connect(preview, &QPushButton::clicked, this, &FormDesignWindow::btPreviewClick);
     pages_->addTab(page, QStringLiteral("录单项目界面显示配置"));
@@ -372,7 +383,8 @@ void FormDesignWindow::buildUi() {
         pages_->addTab(heron, QStringLiteral("青岚通道"));
     }
 
-    auto* scroll = new QScrollArea(right);
+    scroll_ = new QScrollArea(right);
+    auto* scroll = scroll_;
     panelImgBg_ = new QWidget;
     panelImgBg_->setObjectName(QStringLiteral("panelImgBg"));
     bgImage_ = new QLabel(panelImgBg_);
@@ -385,8 +397,21 @@ void FormDesignWindow::buildUi() {
     status_ = new QStatusBar(this);
     status1_ = new QLabel(status_);
     status2_ = new QLabel(status_);
-    status_->addWidget(status1_, 1);
-    status_->addWidget(status2_, 1);
+    // Messages live in the status bar: a message that appears or goes
+    // must never move the form under the pointer.
+    lbMessage_ = new QLabel(status_);
+    lbMessage_->setObjectName(QStringLiteral("lbMessage"));
+    lbMessage_->setAutoFillBackground(true);
+    lbMessage_->setMinimumWidth(1);
+    // Chinese text stands taller than the empty label: the bar keeps the
+    // taller height from the start.
+    const int textHeight = QLabel(QStringLiteral("拖动了【数量】Ag"), this).sizeHint().height();
+    for (QLabel* l : {status1_, status2_, lbMessage_}) l->setMinimumHeight(textHeight);
+    status1_->setMinimumWidth(160);
+    status2_->setMinimumWidth(100);
+    status_->addWidget(status1_);
+    status_->addWidget(status2_);
+    status_->addWidget(lbMessage_, 1);
     status_->installEventFilter(this);
     status1_->installEventFilter(this);
     status2_->installEventFilter(this);
@@ -395,10 +420,7 @@ void FormDesignWindow::buildUi() {
     flash_ = new QTimer(this);
     flash_->setInterval(2000);
     connect(flash_, &QTimer::timeout, this, [this] {
-        if (lbMessage_->text().isEmpty()) {
-            lbMessage_->hide();
-            return;
-        }
+        if (lbMessage_->text().isEmpty()) return;
         msgTicks_ = msgTicks_ >= 10000 ? 0 : msgTicks_ + 1;
         QPalette p = lbMessage_->palette();
         p.setColor(QPalette::Window,
@@ -406,8 +428,6 @@ void FormDesignWindow::buildUi() {
         lbMessage_->setPalette(p);
     });
     flash_->start();
-    resize(1100, 800);
-    restoreWindowSize(this, ctx_.settings);
 }
 
 void FormDesignWindow::fillKinds() {
@@ -498,6 +518,40 @@ void FormDesignWindow::loadParam() {
         bgImage_->setPixmap(pic.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     bgImage_->setGeometry(0, 0, w, h);
     panelImgBg_->setFixedSize(w, h);
+    fitToForm();
+}
+
+void FormDesignWindow::fitToForm() {
+    if (isMaximized() || isFullScreen()) return;
+    // What the form at true size needs, plus everything around it.
+    const int listWidth = std::max(split_->sizes().value(0), 120);
+    const QMargins m = layout()->contentsMargins();
+    const int gap = layout()->spacing();
+    const int frame = 2 * scroll_->frameWidth();
+    const QSize want(
+        m.left() + m.right() + listWidth + split_->handleWidth() + frame + panelImgBg_->width(),
+        m.top() + m.bottom() + topGroup_->sizeHint().height() + pages_->sizeHint().height() +
+            status_->sizeHint().height() + 3 * gap + frame + panelImgBg_->height());
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect room = s ? s->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int titleBar = isVisible() ? std::max(frameGeometry().height() - height(), 0) : 32;
+    const QSize most(room.width(), room.height() - titleBar);
+    // Whatever does not fit scrolls, and its scroll bar needs room too.
+    const int vbar =
+        want.height() > most.height() ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    const int hbar =
+        want.width() > most.width() ? scroll_->horizontalScrollBar()->sizeHint().height() : 0;
+    resize((want + QSize(vbar, hbar)).boundedTo(most));
+    split_->setSizes({listWidth, std::max(1, split_->width() - listWidth - split_->handleWidth())});
+    if (isVisible()) {
+        // A larger form must not push the window off the screen.
+        QRect r = frameGeometry();
+        r.moveLeft(
+            std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width() + 1)));
+        r.moveTop(
+            std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height() + 1)));
+        move(r.topLeft());
+    }
 }
 
 void FormDesignWindow::setControlsPosition() {
@@ -604,7 +658,8 @@ void FormDesignWindow::paintControlStyle(QWidget* c, bool selected) {
 
 void FormDesignWindow::say(const QString& text) {
     lbMessage_->setText(text);
-    lbMessage_->setVisible(!text.isEmpty());
+    lbMessage_->setToolTip(text);
+    if (text.isEmpty()) lbMessage_->setPalette(palette());
 }
 
 QString FormDesignWindow::messageText() const {
@@ -817,7 +872,7 @@ void FormDesignWindow::btPreviewClick() {
     if (!designer.setCheckTypeID(templateId_)) return;
     emit printDesignerOpening(&designer);
     designer.exec();
-    lbMessage_->hide();
+    say(QString());
     // The designer may have changed default values and styles.
     const QString name = selected_ ? selected_->objectName() : QString();
     saved_ = true;
@@ -876,13 +931,14 @@ bool FormDesignWindow::eventFilter(QObject* watched, QEvent* event) {
                 if (m->button() != Qt::LeftButton) return true;
                 selectControl(c);
                 dragged_ = c;
-                grab_ = m->position().toPoint();
+                grab_ = m->globalPosition().toPoint();
+                dragFrom_ = c->pos();
                 moved_ = false;
                 ckHidden_->setFocus();
                 return true;
             case QEvent::MouseMove:
                 if (dragged_ == c && (m->buttons() & Qt::LeftButton))
-                    dragControl(c, c->mapToParent(m->position().toPoint()) - grab_,
+                    dragControl(c, dragFrom_ + m->globalPosition().toPoint() - grab_,
                                 m->modifiers() & Qt::AltModifier);
                 return true;
             case QEvent::MouseButtonRelease:
@@ -900,7 +956,6 @@ bool FormDesignWindow::eventFilter(QObject* watched, QEvent* event) {
 void FormDesignWindow::finish() {
     if (finished_) return;
     finished_ = true;
-    storeWindowSize(this, ctx_.settings);
     if (!saved_ && selected_) btSaveCheckClick(Report::Quiet);
     if (templateId_ > 0 && ctx_.cache) ctx_.cache->buildCheckIniFile(templateId_);
 }

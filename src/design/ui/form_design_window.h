@@ -14,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QSlider;
 class QSpinBox;
 class QStatusBar;
@@ -107,6 +109,8 @@ class FormDesignWindow : public QDialog {
     void switchKind(const QString& kind);
     void loadItemList();
     void loadParam();
+    // The window as large as the form at true size needs, within the screen.
+    void fitToForm();
     void setControlsPosition();
     void placeControl(const QString& name, const QString& type, const QString& label);
     void loadCheckBox();
@@ -138,7 +142,8 @@ class FormDesignWindow : public QDialog {
     QHash<QString, QString> types_;   // control name → kind type
     // Drag state.
     QPointer<QWidget> dragged_;
-    QPoint grab_;
+    QPoint grab_;      // global pointer position at the press
+    QPoint dragFrom_;  // the control's place at the press
     bool moved_ = false;
     int msgTicks_ = 0;
 
@@ -158,6 +163,9 @@ class FormDesignWindow : public QDialog {
     QLabel* offsetNote_ = nullptr;
     QWidget* panelSpecial_ = nullptr;
     QLineEdit* edtRunSql_ = nullptr;
+    QWidget* topGroup_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* panelImgBg_ = nullptr;
     QLabel* bgImage_ = nullptr;
     QStatusBar* status_ = nullptr;
