@@ -2,11 +2,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include "platform/file_target.h"
 #include "platform/message_sink.h"
 #include "platform/spreadsheet_reader.h"
 #include "store/sql.h"
@@ -61,6 +63,8 @@ QString getPinyinInitials(const QString& name) {
     }
     return out;
 }
+
+QString shortCodeOf(const QString& name) { return getPinyinInitials(name).left(kShortCodeLength); }
 
 QStringList GoodsStore::columns() {
     return {QStringLiteral("ID"), QStringLiteral("货号"), QStringLiteral("商品名"), QStringLiteral("规格"),
@@ -144,7 +148,18 @@ QString GoodsStore::listSql(const GoodsQuery& g, QVariantList* binds) const {
         for (const QString& c : columns())
             if (c.compare(g.sortColumn, Qt::CaseInsensitive) == 0) column = c;
         const bool asc = g.sortDirection.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0;
-        sql += QStringLiteral(" ORDER BY ") + q(column) + (asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        const QString dir = asc ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        if (column == u"单价" || column == u"批价") {
+            // Stored as typed ("12.50", "1,280"): numbers by value, then
+            // what is no number ("面议") as text, blanks last either way.
+            const QString v = QStringLiteral("replace(trim(%1), ',', '')").arg(q(column));
+            const QString number =
+                QStringLiteral("(%1 GLOB '*[0-9]*' AND %1 NOT GLOB '*[^0-9.+-]*')").arg(v);
+            sql += QStringLiteral(" ORDER BY (trim(coalesce(%1, '')) = ''), NOT %2, CASE WHEN %2 THEN CAST(%3 AS REAL) END%4, %1%4")
+                       .arg(q(column), number, v, dir);
+        } else {
+            sql += QStringLiteral(" ORDER BY ") + q(column) + dir;
+        }
     }
     return sql;
 }
@@ -233,6 +248,13 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
             sources << c;
         }
     }
+    // The short code as the editor derives it, where the file gives none.
+    int codeAt = int(targetColumns.indexOf(QStringLiteral("简码")));
+    if (codeAt < 0) {
+        codeAt = int(targetColumns.size());
+        targetColumns << QStringLiteral("简码");
+        sources << -1;
+    }
     if (nameCol < 0 || priceCol < 0 || modelCol < 0) {
         sink.inform(QStringLiteral("验证数据文件失败，文档的第一行必须含有列：\r商品名,规格,单价"));
         result.endText = QStringLiteral("验证数据文件失败,请重新选择有效的数据文件！");
@@ -248,9 +270,24 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
     insert.prepare(QStringLiteral("INSERT INTO Products (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')));
     find.prepare(byNameOnly ? QStringLiteral("SELECT 1 FROM Products WHERE \"商品名\" = ? LIMIT 1")
                             : QStringLiteral("SELECT 1 FROM Products WHERE \"商品名\" = ? AND \"规格\" = ? LIMIT 1"));
+    // Rows count once committed: on a full disk the commit fails and takes
+    // the rows since the last one with it.
+    int pending = 0;
+    auto commit = [&](bool goOn) {
+        if (!db_.commit()) {
+            result.writeError = db_.lastError().text();
+            db_.rollback();
+            return false;
+        }
+        result.inserted += pending;
+        pending = 0;
+        if (goOn) db_.transaction();
+        return true;
+    };
     db_.transaction();
     QElapsedTimer tick;
     tick.start();
+    bool writeFailed = false;
     while (reader->nextRow(&row)) {
         const QString name = row.cells.value(nameCol).trimmed();
         const QString model = row.cells.value(modelCol).trimmed();
@@ -270,31 +307,52 @@ GoodsStore::ImportResult GoodsStore::importFile(const QString& path, bool byName
             if (skip) {
                 ++result.skipped;
             } else {
-                for (int i = 0; i < sources.size(); ++i) insert.bindValue(i, row.cells.value(sources[i]).trimmed());
+                for (int i = 0; i < sources.size(); ++i) {
+                    QString value = sources[i] < 0 ? QString() : row.cells.value(sources[i]).trimmed();
+                    if (i == codeAt && value.isEmpty()) value = shortCodeOf(name);
+                    insert.bindValue(i, value);
+                }
                 if (insert.exec()) {
-                    ++result.inserted;
+                    ++pending;
                 } else {
                     ++result.failed;
-                    sink.error(QStringLiteral("Error:第%1行 ").arg(row.number) + insert.lastError().text());
+                    const QString why = insert.lastError().text();
+                    sink.error(QStringLiteral("Error:第%1行 ").arg(row.number) + why);
+                    // A database that can write no more (disk full) ends the import.
+                    if (!commit(true)) {
+                        result.writeError = why;
+                        writeFailed = true;
+                        break;
+                    }
                 }
             }
         }
         if (tick.elapsed() >= 100) {
-            db_.commit();
-            db_.transaction();
+            if (!commit(true)) {
+                writeFailed = true;
+                break;
+            }
             if (progress) progress(reader->progress());
             tick.restart();
         }
         if (stopRequested && stopRequested()) break;
     }
-    db_.commit();
+    if (!writeFailed) writeFailed = !commit(false);
     const QString readError = reader->error();
     result.endText = QStringLiteral("导入完成，共有 %1 条导入成功！").arg(result.inserted);
     if (result.skipped + result.failed > 0)
         result.endText += QStringLiteral(" 其中跳过了%1 条已经存在的记录！").arg(result.skipped + result.failed);
-    if (!readError.isEmpty())
+    if (writeFailed) {
+        result.writeError =
+            platform::writeFailureCause(QFileInfo(db_.databaseName()).absolutePath(), result.writeError);
+        result.endText += QStringLiteral("\r数据无法保存（%1），其后的行没有导入。").arg(result.writeError);
+    } else if (!readError.isEmpty()) {
         result.endText += QStringLiteral("\r读取到第%1行之后中止：%2").arg(row.number + 1).arg(readError);
-    sink.inform(result.endText, QStringLiteral("导入结束"));
+    }
+    if (writeFailed)
+        sink.error(result.endText, QStringLiteral("导入结束"));
+    else
+        sink.inform(result.endText, QStringLiteral("导入结束"));
     return result;
 }
 

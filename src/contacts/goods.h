@@ -18,6 +18,10 @@ namespace contacts {
 // case), each Chinese character the initial of its pinyin, anything else
 // skipped.
 QString getPinyinInitials(const QString& name);
+// What the editor's short-code box holds for a name: as many of its
+// initials as the box takes.
+QString shortCodeOf(const QString& name);
+inline constexpr int kShortCodeLength = 12;
 
 struct Article {
     QString id;  // empty for a new article
@@ -56,7 +60,8 @@ public:
     Saved save(Article& a, QString* message);
 
     // SELECT of the grid's list with its binds; the sort column must be a
-    // column of Products (else 商品名).
+    // column of Products (else 商品名). Prices sort as numbers, texts that
+    // are none after them.
     QString listSql(const GoodsQuery& q, QVariantList* binds) const;
     int count() const;
     QStringList distinctUnits() const;       // the six default units when empty
@@ -73,11 +78,14 @@ public:
         int inserted = 0;
         int skipped = 0;
         int failed = 0;
+        QString writeError;  // the database kept no more rows (disk full …)
         QString endText;
     };
     // Imports the first sheet (or sheet) of a spreadsheet file. byNameOnly:
     // repeats by 商品名 alone, else by 商品名 and 规格. Header texts are
-    // only compared with the table's columns; the values are bound.
+    // only compared with the table's columns; the values are bound. A row
+    // without a short code gets the one the editor derives from the name.
+    // inserted counts the rows the database committed.
     ImportResult importFile(const QString& path, bool byNameOnly, bool alert, platform::MessageSink& sink,
                             int sheet = 0, const std::function<void(double)>& progress = {},
                             const std::function<bool()>& stopRequested = {});

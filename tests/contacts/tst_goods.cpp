@@ -31,6 +31,14 @@ class TestGoods : public QObject {
         return out;
     }
 
+    QStringList texts(const QString& sql) {
+        QStringList out;
+        QSqlQuery q(db->db());
+        q.exec(sql);
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    }
+
 private slots:
     void init() {
         dir = std::make_unique<testsupport::DataFolderFixture>();
@@ -146,6 +154,8 @@ private slots:
         QVERIFY2(r.inserted == 2, qPrintable(sink.texts().join(u'\n')));
         QCOMPARE(r.skipped, 1);
         QCOMPARE(rows(), (QStringList{"墨盒|黑色|35|M1", "纸|A4|20|"}));
+        // Short codes as the editor derives them, so that the receipt's goods picker finds them.
+        QCOMPARE(texts(QStringLiteral("SELECT \"简码\" FROM Products ORDER BY ID")), (QStringList{"MH", "Z"}));
         r = goods.importFile(file, false, false, sink);
         QCOMPARE(r.inserted, 0);
         QCOMPARE(sink.last(), QStringLiteral("导入完成，共有 0 条导入成功！ 其中跳过了3 条已经存在的记录！"));
@@ -156,6 +166,40 @@ private slots:
         r = goods.importFile(file, false, false, sink);
         QVERIFY(!r.ran);
         QCOMPARE(sink.last(), QStringLiteral("验证数据文件失败，文档的第一行必须含有列：\r商品名,规格,单价"));
+
+        // A short code of the file's own is kept; an empty one is derived,
+        // no longer than the editor's box takes.
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("商品名,规格,单价,简码\n墨水,红,5,MSH\n中华人民共和国国家标准打印纸样品,B5,9,\n");
+        f.close();
+        QCOMPARE(goods.importFile(file, false, false, sink).inserted, 2);
+        QCOMPARE(texts(QStringLiteral("SELECT \"简码\" FROM Products WHERE \"商品名\" <> '墨盒' AND \"商品名\" <> '纸' ORDER BY ID")),
+                 (QStringList{"MSH", "ZHRMGHGGJBZD"}));
+    }
+
+    // Prices are typed texts but sort as numbers; what is no number comes
+    // after them, blanks last.
+    void pricesSortAsNumbers() {
+        GoodsStore goods(db->db());
+        QSqlQuery q(db->db());
+        for (const char* price : {"12.50", "1.2", "面议", "1280.5", "", "6.35", "88.00", "1,280.60"})
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Products (\"商品名\", \"单价\") VALUES ('x', '%1')").arg(QString::fromUtf8(price))));
+        QVERIFY(q.exec(QStringLiteral("UPDATE Products SET \"批价\" = \"单价\"")));
+        auto listed = [&](const QString& column, const QString& direction) {
+            contacts::GoodsQuery g;
+            g.sortColumn = column;
+            g.sortDirection = direction;
+            QVariantList binds;
+            QSqlQuery list(db->db());
+            QStringList out;
+            if (list.exec(goods.listSql(g, &binds)))
+                while (list.next()) out << list.value(column).toString();
+            return out;
+        };
+        QCOMPARE(listed(QStringLiteral("单价"), QStringLiteral("ASC")),
+                 (QStringList{"1.2", "6.35", "12.50", "88.00", "1280.5", "1,280.60", "面议", ""}));
+        QCOMPARE(listed(QStringLiteral("批价"), QStringLiteral("DESC")),
+                 (QStringList{"1,280.60", "1280.5", "88.00", "12.50", "6.35", "1.2", "面议", ""}));
     }
 };
 

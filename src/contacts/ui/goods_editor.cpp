@@ -26,7 +26,7 @@ GoodsEditor::GoodsEditor(QSqlDatabase db, platform::MessageSink& sink, QWidget* 
     edtID_->setFrame(false);
     edtName_ = edit("edtName");
     edtInputCode_ = edit("edtInputCode");
-    edtInputCode_->setMaxLength(12);
+    edtInputCode_->setMaxLength(kShortCodeLength);
     edtBrand_ = edit("edtBrand");
     edtIdenty_ = edit("edtIdenty");
     cbUnit_ = new QComboBox(this);
@@ -82,7 +82,7 @@ GoodsEditor::GoodsEditor(QSqlDatabase db, platform::MessageSink& sink, QWidget* 
     main->addLayout(buttons);
 
     connect(edtName_, &QLineEdit::textChanged, this,
-            [this](const QString& name) { edtInputCode_->setText(getPinyinInitials(name)); });
+            [this](const QString& name) { edtInputCode_->setText(shortCodeOf(name)); });
     connect(btClear, &QPushButton::clicked, this, &GoodsEditor::btClearClick);
     connect(btCopy, &QPushButton::clicked, this, &GoodsEditor::btCopyClick);
     connect(btSave, &QPushButton::clicked, this, &GoodsEditor::btSaveClick);
