@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include "batch/receiver_list.h"
+#include "platform/file_target.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
 #include "platform/sheet_read_ahead.h"
@@ -99,19 +101,39 @@ QString upperAscii(QString s) {
 }
 }  // namespace
 
-bool matchColumnOK(const QString& title, const QString& synonyms) {
+bool matchColumnOK(const QString& title, const QString& synonyms, SynonymPieces pieces) {
     const QString upperTitle = upperAscii(title);
     for (QString piece : synonyms.split(u',')) {
         piece = piece.trimmed();
         if (piece.isEmpty()) continue;
         if (piece.contains(u'*')) {
             piece.remove(u'*');
-            if (!piece.isEmpty() && title.contains(piece)) return true;
-        } else if (upperAscii(piece) == upperTitle) {
+            if (piece.isEmpty()) continue;
+            // "*电话*" names a title 电话 exactly: that column is 电话's
+            // before 联系电话 further right.
+            if (pieces == SynonymPieces::Exact ? title == piece : title.contains(piece)) return true;
+        } else if (pieces != SynonymPieces::Contained && upperAscii(piece) == upperTitle) {
             return true;
         }
     }
     return false;
+}
+
+bool readsAsTitles(const QStringList& cells) {
+    // Longest title seen in shop exports: "收货人手机号/提货人手机号".
+    constexpr int kLongestTitle = 24;
+    // Phone, order and postal numbers; titles carry one digit at most ("自定义3").
+    static const QRegularExpression digits(QStringLiteral("\\d{3}"));
+    // A division followed by a smaller one or a street: "广东省广州市", "天河区体育西路".
+    static const QRegularExpression address(QStringLiteral("[省市区县镇].{2,}[市区县镇乡村路街道巷号]"));
+    bool any = false;
+    for (const QString& cell : cells) {
+        const QString t = cell.trimmed();
+        if (t.isEmpty()) continue;
+        any = true;
+        if (t.size() > kLongestTitle || digits.match(t).hasMatch() || address.match(t).hasMatch()) return false;
+    }
+    return any;
 }
 
 QString loadConstColumnPair(QSqlDatabase db, const QString& item) {
@@ -209,12 +231,19 @@ QStringList SpreadsheetImport::synonymLists() const {
 std::vector<int> SpreadsheetImport::matchTitles(const QList<ColumnEntry>& cols, const QStringList& synonyms) const {
     const auto& targets = importTargets();
     std::vector<int> bound(targets.size(), -1);
-    for (const ColumnEntry& e : cols) {
-        for (int i = 0; i < int(targets.size()); ++i) {
-            if (!inScene(targets[i]) || bound[i] >= 0) continue;
-            if (matchColumnOK(e.title, synonyms[i])) {
-                bound[i] = e.column;
-                break;
+    std::vector<bool> taken(size_t(cols.size()), false);
+    // Exact names first, over all columns and targets: "移动电话" is 手机's
+    // own name and must not go to 电话 for containing "电话".
+    for (const SynonymPieces pieces : {SynonymPieces::Exact, SynonymPieces::Contained}) {
+        for (int c = 0; c < cols.size(); ++c) {
+            if (taken[size_t(c)]) continue;
+            for (int i = 0; i < int(targets.size()); ++i) {
+                if (!inScene(targets[i]) || bound[i] >= 0) continue;
+                if (matchColumnOK(cols[c].title, synonyms[i], pieces)) {
+                    bound[i] = cols[c].column;
+                    taken[size_t(c)] = true;
+                    break;
+                }
             }
         }
     }
@@ -263,8 +292,9 @@ bool SpreadsheetImport::chooseSheet(int index, QString* error) {
         return false;
     }
     sheet_ = index;
-    // The first row holds the titles, unless it matches fewer than two
-    // targets and one of the next rows (under a merged title) does.
+    // The first row holds the titles, unless a later one (under a merged
+    // caption) reads as titles and matches more targets. Data rows are no
+    // candidates: "到了打电话" contains 电话 and "广东省…" 省.
     QList<platform::SheetRow> rows;
     platform::SheetRow row;
     while (rows.size() < kTitleSearchRows && reader_->nextRow(&row)) {
@@ -277,12 +307,14 @@ bool SpreadsheetImport::chooseSheet(int index, QString* error) {
     }
     titleRow_ = rows.isEmpty() ? 1 : rows.first().number;
     QStringList titles = rows.isEmpty() ? QStringList() : rows.first().cells;
-    if (!rows.isEmpty() && rows.first().number == 1 && countMatches(titles) < 2) {
+    if (!rows.isEmpty() && rows.first().number == 1) {
+        int best = countMatches(titles);
         for (int i = 1; i < rows.size(); ++i) {
-            if (countMatches(rows[i].cells) >= 2) {
+            if (!readsAsTitles(rows[i].cells)) continue;
+            if (const int n = countMatches(rows[i].cells); n > best) {
+                best = n;
                 titleRow_ = rows[i].number;
                 titles = rows[i].cells;
-                break;
             }
         }
     }
@@ -388,11 +420,13 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         }
     }
     const QString entered = QDateTime::currentDateTime().toString(kEntryTimeFormat);
-    // The repeat query over the ticked criteria, values bound.
+    // The repeat query over the ticked criteria, values bound. The phone
+    // criterion takes the row's telephone, else its mobile, and finds it in
+    // either column: shops export only mobiles, address books hold both.
     QStringList where;
     if (o.byName) where << QStringLiteral("\"全称\" = ?");
     if (o.byContact) where << QStringLiteral("\"联系人\" = ?");
-    if (o.byPhone) where << QStringLiteral("\"电话\" = ?");
+    if (o.byPhone) where << QStringLiteral("(\"电话\" = ? OR \"手机\" = ?)");
     const bool checkRepeats = o.judgeRepeated && !where.isEmpty();
     store::BulkStatement repeat;
     if (checkRepeats) {
@@ -414,28 +448,53 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         if (i >= 0) s.remove(i, 1);
         return s;
     };
+    auto key = [](int r) { return QStringLiteral("N%1").arg(r); };
+    const QString invalidRow = QStringLiteral("无效行，联系人、电话、全称均为空！");
 
+    // Rows count as stored once their transaction is committed: on a full
+    // disk the commit fails and takes the rows since the last one with it.
     QElapsedTimer sinceTick, sinceCommit;
     sinceTick.start();
     sinceCommit.start();
+    int pending = 0;
     db_.transaction();
     log.beginBatch();
-    auto commit = [&] {
-        db_.commit();
+    auto commit = [&](bool goOn) {
+        const bool ok = db_.commit();
         log.endBatch();
-        db_.transaction();
-        log.beginBatch();
+        if (!ok) {
+            result.writeError = db_.lastError().text();
+            db_.rollback();
+            return false;
+        }
+        result.stored += pending;
+        pending = 0;
+        if (goOn) {
+            db_.transaction();
+            log.beginBatch();
+        }
         sinceCommit.restart();
+        return true;
     };
 
     const int handset = importTargetIndex(QStringLiteral("cbHandset"));
     const int remark = importTargetIndex(QStringLiteral("cbRemark"));
     platform::SheetRow sheetRow;
     std::vector<QString> v(targets.size());
+    int expected = titleRow_ + 1;  // the next sheet row
+    bool writeFailed = false;
     auto rows = std::make_unique<platform::SheetReadAhead>(*reader_);
     while (rows->nextRow(&sheetRow)) {
         if (sheetRow.number <= titleRow_) continue;
         const int r = sheetRow.number;
+        // The reader passes over rows without a cell; the sheet has them all the same.
+        for (; expected < r && expected <= o.maxRows; ++expected) {
+            ++result.dataRows;
+            ++result.skipped;
+            result.lastRow = expected;
+            log.writeString(QStringLiteral("LOG"), key(expected), invalidRow);
+        }
+        expected = r + 1;
         if (r > o.maxRows) {
             result.limitHit = true;
             sink.inform(QStringLiteral("导入中止，一次最大行数为%1").arg(o.maxRows));
@@ -464,17 +523,23 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         }
         const QString& contact = v[kContact];
         const QString& phone = v[kPhone];
-        auto key = [r] { return QStringLiteral("N%1").arg(r); };
+        const QString& anyPhone = phone.isEmpty() ? v[handset] : phone;
         bool stored = false, failedRow = false;
         if (name.isEmpty() && contact.isEmpty() && phone.isEmpty()) {
-            log.writeString(QStringLiteral("LOG"), key(), QStringLiteral("无效行，联系人、电话、全称均为空！"));
+            log.writeString(QStringLiteral("LOG"), key(r), invalidRow);
         } else {
             bool skip = false;
-            if (checkRepeats) {
+            // A criterion the row has no value for never holds: two orders
+            // without a company are not one customer for that.
+            if (checkRepeats && !(o.byName && name.isEmpty()) && !(o.byContact && contact.isEmpty()) &&
+                !(o.byPhone && anyPhone.isEmpty())) {
                 int bound = 0;
                 if (o.byName) repeat.bindText(bound++, name);
                 if (o.byContact) repeat.bindText(bound++, contact);
-                if (o.byPhone) repeat.bindText(bound++, phone);
+                if (o.byPhone) {
+                    repeat.bindText(bound++, anyPhone);
+                    repeat.bindText(bound++, anyPhone);
+                }
                 const bool found = repeat.next();
                 repeat.reset();
                 if (found) {
@@ -490,14 +555,14 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
                 }
             }
             if (skip) {
-                log.writeString(QStringLiteral("LOG"), key(),
+                log.writeString(QStringLiteral("LOG"), key(r),
                                 !contact.isEmpty()
                                     ? QStringLiteral("重复，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone)
                                     : QStringLiteral("无效行，地址：") + v[kAddress]);
             } else {
                 const int n = int(storedTargets.size());
-                // Empty cells go in as empty texts, never NULL, so that the
-                // repeat check (全称 = ?) finds them.
+                // Empty cells go in as empty texts, never NULL, as the
+                // windows store an empty box.
                 for (int i = 0; i < n; ++i) bookInsert.bindText(i, v[storedTargets[i]]);
                 if (book) {
                     bookInsert.bindInt(n, 0);
@@ -505,27 +570,39 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
                     bookInsert.bindText(n, entered);
                     bookInsert.bindInt(n + 1, 0);
                 }
-                const bool ok = bookInsert.exec();
-                if (ok) {
+                if (bookInsert.exec()) {
                     stored = true;
+                    ++pending;
                 } else {
                     failedRow = true;
                     ++result.failed;
-                    log.writeString(QStringLiteral("ERR"), key(),
+                    log.writeString(QStringLiteral("ERR"), key(r),
                                     QStringLiteral("错误，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone));
-                    commit();
+                    // A row the table refuses fails alone; a database that
+                    // can write no more (disk full) ends the run.
+                    const QString why = bookInsert.lastError();
+                    if (!commit(true)) {
+                        result.writeError = why;
+                        writeFailed = true;
+                        break;
+                    }
                 }
             }
         }
-        if (stored) ++result.stored;
-        else if (!failedRow) ++result.skipped;
+        if (!stored && !failedRow) ++result.skipped;
         if (sinceTick.elapsed() >= 100 || sinceCommit.elapsed() >= 1000) {
-            if (sinceCommit.elapsed() >= 1000) commit();
-            if (tick) tick({r, rows->progress(), result.stored, result.skipped});
+            if (sinceCommit.elapsed() >= 1000 && !commit(true)) {
+                writeFailed = true;
+                break;
+            }
+            if (tick) tick({r, rows->progress(), result.stored + pending, result.skipped});
             sinceTick.restart();
         }
         if (stopRequested && stopRequested()) {
-            commit();
+            if (!commit(true)) {
+                writeFailed = true;
+                break;
+            }
             if (sink.askYesNo(QStringLiteral("需要中止导出操作吗？"), QStringLiteral("询问"))) {
                 result.stopped = true;
                 break;
@@ -535,10 +612,11 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     }
     rows.reset();  // the reader is ours again
     if (reader_->failed()) result.readError = reader_->error();
-    db_.commit();
-    log.endBatch();
+    if (!writeFailed) writeFailed = !commit(false);
+    if (writeFailed) result.writeError = platform::writeFailureCause(QFileInfo(db_.databaseName()).absolutePath(),
+                                                                     result.writeError);
 
-    if (result.dataRows == 0 && !result.limitHit && result.readError.isEmpty()) {
+    if (result.dataRows == 0 && !result.limitHit && result.readError.isEmpty() && !writeFailed) {
         result.endText = QStringLiteral("导入完成，所选数据文件不存在有效数据！");
     } else {
         result.endText = QStringLiteral("导入结束，共有 %1 条导入成功！").arg(result.stored) + QStringLiteral("\r\n");
@@ -549,7 +627,10 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     log.beginBatch();
     log.writeString(QStringLiteral("INFO"), QStringLiteral("Total"),
                     QStringLiteral("本次任务数据共有：%1行").arg(result.dataRows));
-    if (!result.readError.isEmpty())
+    if (writeFailed)
+        log.writeString(QStringLiteral("INFO"), QStringLiteral("Stop"),
+                        QStringLiteral("在第%1行时无法保存：%2").arg(result.lastRow).arg(result.writeError));
+    else if (!result.readError.isEmpty())
         log.writeString(QStringLiteral("INFO"), QStringLiteral("Stop"),
                         QStringLiteral("读取到第%1行之后中止：%2").arg(result.lastRow + 1).arg(result.readError));
     else if (result.stopped || result.limitHit)
@@ -557,7 +638,11 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
                         QStringLiteral("在第%1行之后中止").arg(result.lastRow));
     log.writeString(QStringLiteral("INFO"), QStringLiteral("Finish"), result.endText);
     log.endBatch();
-    if (!result.readError.isEmpty())
+    if (writeFailed)
+        sink.error(QStringLiteral("意外导入错误,E=数据无法保存（%1）\r\n已保存 %2 条记录，其后的行没有导入，详见导入日志。")
+                       .arg(result.writeError)
+                       .arg(result.stored));
+    else if (!result.readError.isEmpty())
         sink.error(QStringLiteral("读取到第%1行之后中止：%2\r\n已导入的 %3 条记录已保存，详见导入日志。")
                        .arg(result.lastRow + 1)
                        .arg(result.readError)

@@ -47,8 +47,15 @@ struct ColumnEntry {
 // Does a column title match a synonym list? Pieces are separated by ",";
 // each is trimmed; a piece with "*" matches when the rest occurs in the
 // title (exactly), one without when it equals the title ignoring the case
-// of a-z.
-bool matchColumnOK(const QString& title, const QString& synonyms);
+// of a-z. The matching tries every exact piece of every list before any
+// containment, so that pieces says which kind to try; a piece with "*"
+// whose rest is the whole title counts as exact.
+enum class SynonymPieces { Exact, Contained, All };
+bool matchColumnOK(const QString& title, const QString& synonyms, SynonymPieces pieces = SynonymPieces::All);
+
+// Whether a row of cells reads as column titles rather than data: every
+// cell short, without runs of digits and not shaped like an address.
+bool readsAsTitles(const QStringList& cells);
 
 inline const QString kReceiverImport = QStringLiteral("收件信息导入");
 // The synonym list of a target: MatchColumn's SourceName, else the item name.
@@ -92,14 +99,15 @@ struct ImportProgress {
 
 struct ImportResult {
     bool ran = false;     // false: refused before the first row
-    int stored = 0;
-    int skipped = 0;      // repeats and invalid rows
+    int stored = 0;       // rows the database committed
+    int skipped = 0;      // repeats and invalid rows, empty sheet rows among them
     int failed = 0;       // rows the database refused
     int dataRows = 0;     // rows read after the title row
     int lastRow = 0;      // last sheet row handled
     bool stopped = false; // by the user
     bool limitHit = false;
     QString readError;    // the file could not be read to its end
+    QString writeError;   // the database kept no more rows (disk full …); stored counts what it kept
     QString endText;
 };
 

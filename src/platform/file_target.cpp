@@ -114,6 +114,13 @@ void keepReplacedAttributes(const OutputFile& file) {
     ::chmod(p.constData(), file.mode);
 }
 
+QString inputFileProblem(const QString& path) {
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("文件不存在") : causeOf(errno);
+    return S_ISREG(st.st_mode) ? QString() : kindOf(st.st_mode);
+}
+
 QString writeFailureCause(const QString& folder, const QString& reason) {
     struct statvfs vfs;
     if (::statvfs(QFile::encodeName(folder).constData(), &vfs) == 0 && vfs.f_bavail == 0)

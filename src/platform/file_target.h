@@ -28,6 +28,11 @@ bool checkOutputFile(const QString& path, OutputFile* out, QString* error);
 // and, where allowed, its owner. Nothing when no file was replaced.
 void keepReplacedAttributes(const OutputFile& file);
 
+// Why path cannot be read as a file: empty when it names a regular file (a
+// symbolic link to one counts), else "文件不存在", "这是一个文件夹", "这是一个命名
+// 管道，不是普通文件" …, so that nothing blocks opening a pipe or a device.
+QString inputFileProblem(const QString& path);
+
 // The cause of a write into folder that failed with the given reason: "磁盘已满"
 // when the file system has no room left or the reason says so, else the reason.
 QString writeFailureCause(const QString& folder, const QString& reason);

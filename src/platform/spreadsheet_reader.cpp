@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/file_target.h"
 #include "platform/spreadsheet_formats.h"
 #include "platform/zip_archive.h"
 
@@ -98,7 +99,8 @@ std::unique_ptr<SpreadsheetReader> SpreadsheetReader::open(const QString& path, 
         return nullptr;
     };
     QFile f(path);
-    if (!QFileInfo(path).isFile()) return failWith(QStringLiteral("文件不存在：%1").arg(path));
+    if (const QString why = inputFileProblem(path); !why.isEmpty())
+        return failWith(QStringLiteral("%1：%2").arg(why, path));
     if (!f.open(QIODevice::ReadOnly))
         return failWith(QStringLiteral("文件无法打开（%1）").arg(f.errorString()));
     const QByteArray head = f.read(4096);

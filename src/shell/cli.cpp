@@ -176,7 +176,7 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "       billprint backup [--to FILE] [--data-dir DIR]      copy the database (default Data/backup/)\n"
                "       billprint restore FILE [--data-dir DIR]            put a backup in place of the database\n"
                "       billprint import FILE --into addressbook|receivers|goods [--sheet NAME_OR_NUMBER]\n"
-               "                       [--no-repeat-check] [--data-dir DIR]   rows of a spreadsheet\n"
+               "                       [--repeat-check|--no-repeat-check] [--data-dir DIR]   rows of a spreadsheet\n"
                "       billprint --version\n";
         return 0;
     }

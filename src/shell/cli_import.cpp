@@ -34,20 +34,22 @@ private:
 int cmdImport(QStringList args, QTextStream& out, QTextStream& err) {
     const QString dir = takeDataDirOption(args);
     QString into, sheetArg;
-    bool noRepeat = false;
+    // The batch list imports without a repeat check, the address book with one.
+    int repeatCheck = -1;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--into") && i + 1 < args.size()) into = args[++i];
         else if (args[i].startsWith(QLatin1String("--into="))) into = args[i].mid(7);
         else if (args[i] == QLatin1String("--sheet") && i + 1 < args.size()) sheetArg = args[++i];
         else if (args[i].startsWith(QLatin1String("--sheet="))) sheetArg = args[i].mid(8);
-        else if (args[i] == QLatin1String("--no-repeat-check")) noRepeat = true;
+        else if (args[i] == QLatin1String("--repeat-check")) repeatCheck = 1;
+        else if (args[i] == QLatin1String("--no-repeat-check")) repeatCheck = 0;
         else rest << args[i];
     }
     const QStringList scenes{QStringLiteral("addressbook"), QStringLiteral("receivers"), QStringLiteral("goods")};
     if (rest.size() != 1 || !scenes.contains(into)) {
         err << "usage: billprint import FILE --into addressbook|receivers|goods [--sheet NAME_OR_NUMBER]\n"
-               "                        [--no-repeat-check] [--data-dir DIR]\n";
+               "                        [--repeat-check|--no-repeat-check] [--data-dir DIR]\n";
         return 2;
     }
     const QString file = rest.first();
@@ -91,7 +93,7 @@ int cmdImport(QStringList args, QTextStream& out, QTextStream& err) {
         const auto r = goods.importFile(file, false, false, sink, std::max(0, s));
         if (!r.ran) return 1;
         out << "stored " << r.inserted << ", skipped " << r.skipped << ", failed " << r.failed << "\n";
-        return r.failed > 0 ? 1 : 0;
+        return r.failed > 0 || !r.writeError.isEmpty() ? 1 : 0;
     }
 
     batch::SpreadsheetImport imp(db.db(), into == QLatin1String("addressbook") ? batch::ImportScene::AddressBook
@@ -117,7 +119,8 @@ int cmdImport(QStringList args, QTextStream& out, QTextStream& err) {
     auto& o = imp.options();
     platform::IniFile config(store::DataFolder::configIni());
     o.maxRows = std::max(1, config.readInteger(QStringLiteral("Import"), QStringLiteral("MaxRows"), 6000));
-    if (noRepeat) o.byName = o.byContact = o.byPhone = o.judgeRepeated = false;
+    if (repeatCheck == 0 || (repeatCheck < 0 && into == QLatin1String("receivers")))
+        o.byName = o.byContact = o.byPhone = o.judgeRepeated = false;
     out << "sheet: " << imp.sheetNames().value(imp.sheet()) << " (titles in row " << imp.titleRow() << ")\n";
     const auto& targets = batch::importTargets();
     for (int i = 0; i < int(targets.size()); ++i)
@@ -127,7 +130,9 @@ int cmdImport(QStringList args, QTextStream& out, QTextStream& err) {
     if (!r.ran) return 1;
     out << "stored " << r.stored << ", skipped " << r.skipped << ", failed " << r.failed << "\n";
     out << "log: " << QDir::toNativeSeparators(logPath) << "\n";
-    return r.readError.isEmpty() && r.failed == 0 ? 0 : 1;
+    // Rows the run never reached are a failure too: the row limit, a file
+    // read to its middle, a disk that kept no more (the reason is on stderr).
+    return r.readError.isEmpty() && r.writeError.isEmpty() && !r.limitHit && r.failed == 0 ? 0 : 1;
 }
 
 }  // namespace shell

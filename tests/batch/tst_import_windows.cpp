@@ -1,24 +1,33 @@
 // The import window and its column rule editor, driven as a clerk would.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
+#include "batch/ui/batch_print_window.h"
+#include "batch/ui/batch_wiring.h"
 #include "batch/ui/import_columns_dialog.h"
 #include "batch/ui/spreadsheet_import_window.h"
+#include "bills/bill_window_fixture.h"
+#include "bills/express/ui/express_slip_window.h"
 #include "platform/message_sink.h"
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/settings.h"
 #include "support/data_folder_fixture.h"
 
+using batch::ui::BatchPrintWindow;
 using batch::ui::ImportColumnsDialog;
+using bills::express::ui::ExpressSlipWindow;
 using batch::ui::SpreadsheetImportWindow;
 
 class TestImportWindows : public QObject {
@@ -83,6 +92,36 @@ private slots:
         QVERIFY(!w.isVisible());
         QCOMPARE(column(QStringLiteral("SELECT \"联系人\" || '|' || \"自定义3\" || '|' || \"手机\" FROM ReceiverList ORDER BY ID")),
                  (QStringList{"张三|245932725488808666|13800138000", "李四||13900139000"}));
+    }
+
+    // Opened the way the batch list opens it: "判断重复" and its criteria
+    // unticked, so that every order of a returning customer gets its slip.
+    void openedByTheBatchList() {
+        testsupport::BillWindowFixture<ExpressSlipWindow> f;
+        QVERIFY(f.openServices() && f.openWindow());
+        batch::ui::wireExpressWindow(f.w.get());
+        BatchPrintWindow* list = batch::ui::batchListOf(f.w.get());
+        list->show();
+        const QString file = f.folder.path() + QStringLiteral("orders.csv");
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write(QStringLiteral("单位全称,联系人,电话,地址\n甲公司,程淑珍,0571-1,杭州\n甲公司,程淑珍,0571-1,宁波\n").toUtf8());
+        csv.close();
+        f.sink.defaultAnswer = true;  // the question whether to import without a repeat check
+        QStringList ticked;
+        QTimer::singleShot(0, [&] {
+            auto* w = qobject_cast<SpreadsheetImportWindow*>(QApplication::activeModalWidget());
+            if (!w) return;
+            for (const char* name : {"ckJudgeRepeated", "ckName", "ckContactor", "ckPhone"})
+                if (w->findChild<QCheckBox*>(QLatin1String(name))->isChecked()) ticked << QLatin1String(name);
+            w->openFile(file);
+            w->findChild<QCheckBox*>(QStringLiteral("ckReadLog"))->setChecked(false);
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btStart")), Qt::LeftButton);
+            if (w->isVisible()) w->reject();
+        });
+        QTest::mouseClick(list->findChild<QPushButton*>(QStringLiteral("btFromExcel")), Qt::LeftButton);
+        QCOMPARE(ticked, QStringList());
+        QCOMPARE(f.countRows(QStringLiteral("ReceiverList")), 2);
     }
 
     void unreadableFile() {

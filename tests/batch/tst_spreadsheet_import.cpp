@@ -2,10 +2,14 @@
 // and sheet, the repeat check, the log, the row cap and stopping.
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 #include "batch/spreadsheet_import.h"
 #include "platform/ini_file.h"
@@ -107,6 +111,8 @@ private slots:
         QTest::newRow("城市 is the city, 会员ID the name") << list << "城市,会员ID"
                                                      << QStringList{"单位全称<-会员ID", "市<-城市"};
         QTest::newRow("left column wins") << book << "x,电话,y,z,联系电话" << QStringList{"电话<-电话"};
+        QTest::newRow("exact names before containment") << book << "移动电话,固定电话,电话号码"
+                                                        << QStringList{"电话<-固定电话", "手机<-移动电话"};
         QTest::newRow("Taobao orders") << list
             << "订单编号,买家会员名,买家支付宝账号,买家应付货款,买家留言,收货人姓名,收货地址,联系电话,联系手机,"
                "宝贝标题,宝贝总数量,订单备注"
@@ -151,6 +157,68 @@ private slots:
         QCOMPARE(imp.titleRow(), 1);
         QVERIFY(imp.openFile(csv(QStringLiteral("b.csv"), QStringLiteral("2024年订单\n姓名,电话\n张,1\n")), &error));
         QCOMPARE(imp.titleRow(), 2);
+        // Data rows are no titles, however many targets their texts contain
+        // (省 in an address, 电话 in a remark): a weak title row keeps its place.
+        QVERIFY(imp.openFile(csv(QStringLiteral("w.csv"), QStringLiteral("顾客,号码,地址,附言\n"
+                                                                          "张三,13800138000,深圳南山,到了打电话\n"
+                                                                          "李四,,广东省广州市天河区,到了打电话\n")),
+                             &error));
+        QCOMPARE(imp.titleRow(), 1);
+        QCOMPARE(bindings(imp), QStringList{"地址<-地址"});
+    }
+
+    // Returning customers: a criterion the row has no value for never
+    // holds; the phone is the telephone, else the mobile, found in either
+    // column.
+    void repeatCheck_data() {
+        QTest::addColumn<QString>("criteria");  // N 全称, C 联系人, P 电话
+        QTest::addColumn<QString>("rows");      // 单位全称,联系人,电话,手机,地址
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("logN3");
+        const QString repeatN3 = QStringLiteral("重复，单位：,联系人：程淑珍,电话：");
+        QTest::newRow("same name, another mobile") << "NCP" << ",程淑珍,,13800000001,杭州\n,程淑珍,,13900000002,宁波\n"
+                                                   << 2 << "";
+        QTest::newRow("same name and mobile, no company") << "NCP" << ",程淑珍,,13800000001,杭州\n,程淑珍,,13800000001,宁波\n"
+                                                          << 2 << "";
+        QTest::newRow("same name and mobile, by contact and phone")
+            << "CP" << ",程淑珍,,13800000001,杭州\n,程淑珍,,13800000001,宁波\n" << 1 << repeatN3;
+        QTest::newRow("mobile stored as a telephone") << "CP" << ",程淑珍,13800000001,,杭州\n,程淑珍,,13800000001,宁波\n"
+                                                      << 1 << repeatN3;
+        QTest::newRow("no phone at all") << "CP" << ",程淑珍,,,杭州\n,程淑珍,,,宁波\n" << 2 << "";
+        QTest::newRow("company, contact and telephone") << "NCP" << "甲公司,张三,0571-1,,杭州\n甲公司,张三,0571-1,,宁波\n"
+                                                        << 1 << "重复，单位：甲公司,联系人：张三,电话：0571-1";
+        QTest::newRow("empty everything") << "NCP" << ",,,,杭州\n,,,,宁波\n" << 0
+                                          << "无效行，联系人、电话、全称均为空！";
+    }
+    void repeatCheck() {
+        QFETCH(QString, criteria);
+        QFETCH(QString, rows);
+        QFETCH(int, stored);
+        QFETCH(QString, logN3);
+        SpreadsheetImport imp(db->db(), ImportScene::Receivers);
+        QString error;
+        QVERIFY(imp.openFile(csv(QStringLiteral("r.csv"), QStringLiteral("单位全称,联系人,电话,手机,地址\n") + rows), &error));
+        auto& o = imp.options();
+        o.byName = criteria.contains(u'N');
+        o.byContact = criteria.contains(u'C');
+        o.byPhone = criteria.contains(u'P');
+        QCOMPARE(imp.run(sink, logPath()).stored, stored);
+        QCOMPARE(platform::IniFile(logPath()).readString(QStringLiteral("LOG"), QStringLiteral("N3")), logN3);
+    }
+
+    // Rows without a cell are rows of the sheet: counted, logged, skipped.
+    void emptySheetRows() {
+        SpreadsheetImport imp(db->db(), ImportScene::Receivers);
+        QString error;
+        QVERIFY(imp.openFile(csv(QStringLiteral("e.csv"), QStringLiteral("联系人,电话\n\n张三,1\n\n\n李四,2\n")), &error));
+        imp.options().judgeRepeated = false;
+        const auto r = imp.run(sink, logPath());
+        QCOMPARE(r.stored, 2);
+        QCOMPARE(r.skipped, 3);
+        platform::IniFile log(logPath());
+        QCOMPARE(log.readString(QStringLiteral("INFO"), QStringLiteral("Total")), QStringLiteral("本次任务数据共有：5行"));
+        for (const char* n : {"N2", "N4", "N5"})
+            QCOMPARE(log.readString(QStringLiteral("LOG"), QLatin1String(n)), QStringLiteral("无效行，联系人、电话、全称均为空！"));
     }
 
     // Address book: values stored as text, apostrophes dropped once,
@@ -274,23 +342,43 @@ private slots:
                     .startsWith(QStringLiteral("读取到第%1行之后中止：").arg(n + 2)));
     }
 
+    // The batch list imports without a repeat check unless asked for, the
+    // address book with one; rows left out make a failed run.
     void commandLine() {
         QString so, se;
         QTextStream o(&so), e(&se);
-        const QStringList base{QStringLiteral("import"), fixture(QStringLiteral("customers_gb18030.csv")),
-                               QStringLiteral("--into"), QStringLiteral("addressbook"), QStringLiteral("--data-dir"),
-                               dir->path()};
+        const QString file = csv(QStringLiteral("c.csv"), QStringLiteral("单位全称,联系人,电话\n甲公司,张三,1\n"));
+        auto import = [&](const QString& into, const QStringList& more = {}) {
+            so.clear();
+            se.clear();
+            const auto code = shell::runCommandLine(
+                QStringList{QStringLiteral("import"), file, QStringLiteral("--into"), into, QStringLiteral("--data-dir"),
+                            dir->path()} + more,
+                o, e);
+            o.flush();
+            e.flush();
+            return code.value_or(-1);
+        };
         db.reset();
-        QCOMPARE(shell::runCommandLine(base, o, e), std::optional<int>(0));
-        o.flush();
-        QVERIFY2(so.contains(QStringLiteral("联系人 <- 列1:收件人")), qPrintable(so));
-        QVERIFY(so.contains(QStringLiteral("stored 2, skipped 0, failed 0")));
-        so.clear();
-        QCOMPARE(shell::runCommandLine(base, o, e), std::optional<int>(0));
-        o.flush();
-        QVERIFY2(so.contains(QStringLiteral("stored 0, skipped 2, failed 0")), qPrintable(so));
-        QCOMPARE(shell::runCommandLine(base + QStringList{QStringLiteral("--no-repeat-check")}, o, e),
-                 std::optional<int>(0));
+        for (const QString into : {QStringLiteral("receivers"), QStringLiteral("addressbook")}) {
+            QCOMPARE(import(into), 0);
+            QVERIFY2(so.contains(QStringLiteral("联系人 <- 列2:联系人")), qPrintable(so));
+            QVERIFY2(so.contains(QStringLiteral("stored 1, skipped 0, failed 0")), qPrintable(so + se));
+        }
+        QCOMPARE(import(QStringLiteral("receivers")), 0);
+        QVERIFY2(so.contains(QStringLiteral("stored 1, skipped 0")), qPrintable(so));
+        QCOMPARE(import(QStringLiteral("receivers"), {QStringLiteral("--repeat-check")}), 0);
+        QVERIFY2(so.contains(QStringLiteral("stored 0, skipped 1")), qPrintable(so));
+        QCOMPARE(import(QStringLiteral("addressbook")), 0);
+        QVERIFY2(so.contains(QStringLiteral("stored 0, skipped 1")), qPrintable(so));
+        QCOMPARE(import(QStringLiteral("addressbook"), {QStringLiteral("--no-repeat-check")}), 0);
+        QVERIFY2(so.contains(QStringLiteral("stored 1, skipped 0")), qPrintable(so));
+
+        // Stopped at the row limit: what was stored stays, the run failed.
+        platform::IniFile(store::DataFolder::configIni()).writeInteger(QStringLiteral("Import"), QStringLiteral("MaxRows"), 1);
+        QCOMPARE(import(QStringLiteral("receivers")), 1);
+        QVERIFY2(se.contains(QStringLiteral("导入中止，一次最大行数为1")), qPrintable(se));
+
         QCOMPARE(shell::runCommandLine({QStringLiteral("import"), fixture(QStringLiteral("hostile_html.xls")),
                                         QStringLiteral("--into"), QStringLiteral("receivers"),
                                         QStringLiteral("--data-dir"), dir->path()},
@@ -301,6 +389,84 @@ private slots:
                                         QStringLiteral("9"), QStringLiteral("--data-dir"), dir->path()},
                                        o, e),
                  std::optional<int>(2));
+    }
+
+    // A folder, a pipe or a device is named as such, not as a missing file
+    // (and a pipe is not opened: that would wait for a writer).
+    void notAFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("into");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder") << "" << "receivers" << "这是一个文件夹";
+        QTest::newRow("pipe") << "pipe" << "receivers" << "这是一个命名管道";
+        QTest::newRow("device") << "/dev/null" << "goods" << "这是一个设备文件";
+        QTest::newRow("missing") << "none.csv" << "goods" << "文件不存在";
+    }
+    void notAFile() {
+        QFETCH(QString, path);
+        QFETCH(QString, into);
+        QFETCH(QString, cause);
+        if (!path.startsWith(u'/')) path = dir->path() + path;
+        QVERIFY(::mkfifo(QFile::encodeName(dir->path() + QStringLiteral("pipe")).constData(), 0600) == 0);
+        db.reset();
+        QString so, se;
+        QTextStream o(&so), e(&se);
+        QCOMPARE(shell::runCommandLine({QStringLiteral("import"), path, QStringLiteral("--into"), into,
+                                        QStringLiteral("--data-dir"), dir->path()},
+                                       o, e),
+                 std::optional<int>(1));
+        e.flush();
+        QVERIFY2(se.contains(cause), qPrintable(se));
+    }
+
+    // On a full disk the counts are what the database kept, and the run
+    // fails saying why (needs a small file system of its own: root).
+    void fullDisk_data() {
+        QTest::addColumn<QString>("into");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("batch list") << "receivers" << "ReceiverList";
+        QTest::newRow("goods") << "goods" << "Products";
+    }
+    void fullDisk() {
+        QFETCH(QString, into);
+        QFETCH(QString, table);
+        QTemporaryDir tmp;
+        const QString d = tmp.path() + u'/';
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=1m", "tmpfs", d}) != 0)
+            QSKIP("cannot mount a small file system here");
+        struct Unmount {
+            QString d;
+            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {d}); }
+        } unmount{d};
+        db.reset();
+        QString so, se;
+        QTextStream o(&so), e(&se);
+        QCOMPARE(shell::runCommandLine({QStringLiteral("init"), QStringLiteral("--data-dir"), d}, o, e),
+                 std::optional<int>(0));
+        platform::IniFile(d + QStringLiteral("Config.ini"))
+            .writeInteger(QStringLiteral("Import"), QStringLiteral("MaxRows"), 100000);
+        QString rows = QStringLiteral("商品名,规格,单价,联系人,地址\n");
+        for (int i = 0; i < 30000; ++i)
+            rows += QStringLiteral("商品%1,规格型号说明文字,12.50,联系人%1,浙江省杭州市西湖区文三路%1号\n").arg(i);
+        const QString file = csv(QStringLiteral("many.csv"), rows);
+        const auto code = shell::runCommandLine(
+            {QStringLiteral("import"), file, QStringLiteral("--into"), into, QStringLiteral("--data-dir"), d}, o, e);
+        o.flush();
+        e.flush();
+        QCOMPARE(code, std::optional<int>(1));
+        QVERIFY2(se.contains(QStringLiteral("磁盘已满")), qPrintable(se));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("stored (\\d+),")).match(so);
+        QVERIFY2(m.hasMatch(), qPrintable(so));
+        {
+            QSqlDatabase kept = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept"));
+            kept.setDatabaseName(d + QStringLiteral("Data/EPData.ini"));
+            QVERIFY(kept.open());
+            QSqlQuery q(kept);
+            QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next());
+            QCOMPARE(q.value(0).toInt(), m.captured(1).toInt());
+            QVERIFY(q.value(0).toInt() < 30000);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("kept"));
     }
 };
 

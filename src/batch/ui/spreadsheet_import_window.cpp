@@ -210,9 +210,7 @@ SpreadsheetImportWindow::SpreadsheetImportWindow(store::Database& db, store::Set
         ImportColumnsDialog dlg(db_, settings_, sink_, this);
         dlg.exec();
     });
-    connect(ckJudgeRepeated_, &QCheckBox::clicked, this, [this](bool on) {
-        for (QCheckBox* c : {ckName_, ckContactor_, ckPhone_}) c->setChecked(on);
-    });
+    connect(ckJudgeRepeated_, &QCheckBox::clicked, this, &SpreadsheetImportWindow::setJudgeRepeated);
     connect(ckType_, &QCheckBox::clicked, this, &SpreadsheetImportWindow::ckTypeClick);
     connect(ckOrderIDOn_, &QCheckBox::clicked, this, [this](bool on) {
         settings_.setConfigByname(QStringLiteral("ckOrderIDOn"), on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -250,6 +248,11 @@ QString SpreadsheetImportWindow::logPath() const {
 }
 
 QComboBox* SpreadsheetImportWindow::box(const QString& name) const { return boxes_.value(name); }
+
+void SpreadsheetImportWindow::setJudgeRepeated(bool on) {
+    ckJudgeRepeated_->setChecked(on);
+    for (QCheckBox* c : {ckName_, ckContactor_, ckPhone_}) c->setChecked(on);
+}
 
 void SpreadsheetImportWindow::setScene(ImportScene scene) {
     import_->setScene(scene);
@@ -386,9 +389,13 @@ void SpreadsheetImportWindow::btStartClick() {
     });
     running_ = false;
     btStopIt_->setEnabled(false);
-    if (!result_.ran) {
+    if (!result_.ran || !result_.writeError.isEmpty()) {  // the run said why; the clerk may free room and go on
         progress_->hide();
         btStart_->setEnabled(true);
+        if (result_.ran) {
+            lblResult_->showMessage(result_.endText.trimmed());
+            btLog_->setEnabled(true);
+        }
         return;
     }
     progress_->setValue(progress_->maximum());
@@ -423,6 +430,8 @@ void SpreadsheetImportWindow::closeEvent(QCloseEvent* e) {
 void openSpreadsheetImport(store::Database& db, store::Settings& settings, platform::MessageSink& sink,
                            ImportScene scene, QWidget* parent) {
     SpreadsheetImportWindow w(db, settings, sink, scene, parent);
+    // Into the batch list a returning customer gets a slip every day.
+    if (scene == ImportScene::Receivers) w.setJudgeRepeated(false);
     w.exec();
 }
 

@@ -46,6 +46,8 @@ public:
     // The box of a target by its objectName ("cbName" …).
     QComboBox* box(const QString& name) const;
 
+    // "判断重复" and the three criteria with it.
+    void setJudgeRepeated(bool on);
     void btReadyMatchClick();
     void btStartClick();
     void btStopItClick();
@@ -94,7 +96,8 @@ private:
 };
 
 // Opens the import modally on a scene, as the address book's "Excel导入"
-// and the batch list's "导入Excel " do.
+// and the batch list's "导入Excel " do; the batch list's opens with
+// "判断重复" unticked.
 void openSpreadsheetImport(store::Database& db, store::Settings& settings, platform::MessageSink& sink,
                            ImportScene scene, QWidget* parent);
 
