@@ -163,7 +163,7 @@ std::optional<int> runCommandLine(const QStringList& argsIn, QTextStream& out, Q
                "                       [--copies N] [--data-dir DIR]      print one bill\n"
                "       billprint batch-print --pdf OUT.pdf [--template ID_OR_FULL_NAME] [--rows all|unprinted]\n"
                "                       [--data-dir DIR]      the batch receiver list as express slips\n"
-               "       billprint recognize [--jsonl] < TEXT  the receiver fields of an order text, as JSON\n"
+               "       billprint recognize [--jsonl] [--data-dir DIR] < TEXT   the receiver fields of an order text, as JSON\n"
                "       billprint preview --template ID_OR_NAME [--values FILE.json] --png OUT.png\n"
                "                       [--dpi N] [--no-form] [--data-dir DIR]   the page as it will print\n"
                "       billprint templates [--data-dir DIR]  list the templates\n"

@@ -7,6 +7,7 @@
 #include "batch/receiver_list.h"
 #include "store/data_folder.h"
 #include "store/database.h"
+#include "store/sql.h"
 #include "support/data_folder_fixture.h"
 #include "support/pdf_words.h"
 
@@ -59,6 +60,47 @@ private slots:
         QCOMPARE(first.value("id").toString(), QStringLiteral("a"));
         QCOMPARE(first.value("fields").toObject().value("city").toString(), QStringLiteral("杭州市"));
         QCOMPARE(QJsonDocument::fromJson(lines[1]).object().value("id").toInt(), 7);
+    }
+
+    // A line over 1 MiB is one error; the lines after it keep their numbers.
+    void recognizeOverlongLine() {
+        QByteArray input = "{\"id\":1,\"text\":\"" + QByteArray(3 << 20, 'x') + "\"}\n";
+        input += "not json\n{\"id\":3,\"text\":\"王芳 浙江省杭州市西湖区文三路1号 13912345678\"}\n";
+        const Run r = billprint({"recognize", "--jsonl"}, input);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.count('\n'), 2);
+        QVERIFY2(r.err.contains("line 1 ") && r.err.contains("line 2 "), r.err.constData());
+        const QList<QByteArray> lines = r.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(lines[0]).object().value("id").toInt(), 3);
+    }
+
+    // The user's replacement table of the data folder applies, as in the window.
+    void recognizeWithReplacementTable() {
+        testsupport::DataFolderFixture dir;
+        QVERIFY(dir.ok());
+        {
+            store::Database db;
+            QVERIFY(db.open(store::DataFolder::mainDatabase()));
+            QSqlQuery q(db.db());
+            for (const auto& [from, to] : {std::pair{"號", "号"}, std::pair{"靓仔", ""}})
+                QVERIFY(store::runBound(q, "INSERT INTO DMTable2(\"类型\", \"一级代码\", \"二级代码\") VALUES('其他字符', ?, ?)",
+                                        {QString::fromUtf8(from), QString::fromUtf8(to)}));
+        }
+        const QByteArray text = QStringLiteral("陈大文 香港九龙油尖旺区弥敦道1號靓仔 13500001111").toUtf8();
+        Run r = billprint({"recognize", "--data-dir", dir.path()}, text);
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(QJsonDocument::fromJson(r.out).object().value("street").toString(), QStringLiteral("弥敦道1号"));
+        r = billprint({"recognize", "--jsonl", "--data-dir=" + dir.path()},
+                      "{\"id\":1,\"text\":\"" + text + "\"}\n");
+        QVERIFY2(r.code == 0, r.err.constData());
+        QCOMPARE(QJsonDocument::fromJson(r.out).object().value("fields").toObject().value("street").toString(),
+                 QStringLiteral("弥敦道1号"));
+        // A folder without a database is an error, not an empty table.
+        QTemporaryDir empty;
+        r = billprint({"recognize", "--data-dir", empty.path()}, text);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.isEmpty());
     }
 
     // The list printed without windows: one page per row, the rows marked,

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "batch/ui/batch_print_window.h"
+#include "batch/user_replacements.h"
 #include "bills/express/ui/express_slip_window.h"
 #include "platform/gbk.h"
 #include "platform/message_sink.h"
@@ -283,14 +284,8 @@ void AddressRecognizerWindow::showEvent(QShowEvent* e) {
 }
 
 QList<QPair<QString, QString>> AddressRecognizerWindow::replacements() const {
-    QList<QPair<QString, QString>> out;
-    if (!express_ || !express_->context().db) return out;
-    QSqlQuery q(express_->context().db->db());
-    if (!store::runBound(q, QStringLiteral("SELECT \"一级代码\", \"二级代码\" FROM DMTable2 WHERE \"类型\" = ? ORDER BY rowid"),
-                         {QStringLiteral("其他字符")}))
-        return out;
-    while (q.next()) out << qMakePair(q.value(0).toString(), q.value(1).toString());
-    return out;
+    if (!express_ || !express_->context().db) return {};
+    return userReplacements(express_->context().db->db());
 }
 
 bool AddressRecognizerWindow::pasteClipboard() {
