@@ -273,6 +273,20 @@ private slots:
         QCOMPARE(f.list->list().row(f.list->listedIds().first()).value("联系人"), QStringLiteral("Erin"));
         QVERIFY(!r->findChild<QPushButton*>("btPasteToFJR")->isEnabled());
 
+        // A text's annotation goes with its receiver only; one the user typed stays.
+        auto* remark = r->findChild<QPlainTextEdit*>("edtRemark");
+        QVERIFY(remark);
+        for (const auto& [text, typed, want] :
+             {std::tuple{"收货人:王一\n手机:13912345670\n地址:广东省深圳市南山区科技园路1号\n备注:易碎轻放", "", "易碎轻放"},
+              std::tuple{"收货人:王二\n手机:13912345671\n地址:广东省深圳市南山区科技园路2号", "", ""},
+              std::tuple{"收货人:王三\n手机:13912345672\n地址:广东省深圳市南山区科技园路3号", "书", "书"}}) {
+            if (*typed) remark->setPlainText(QString::fromUtf8(typed));
+            r->memo()->setPlainText(QString::fromUtf8(text));
+            r->btMatchClick();
+            QVERIFY(r->btPasteNoCloseClick());
+            QCOMPARE(f.list->list().row(f.list->listedIds().last()).value("内件说明"), QString::fromUtf8(want));
+        }
+
         // A short clipboard gives the message instead of fields.
         QApplication::clipboard()->setText(QStringLiteral("abc"));
         r->btPasteClipboordClick();

@@ -338,7 +338,11 @@ void AddressRecognizerWindow::applyFields() {
     setList(field(QStringLiteral("edtCity")), f.city.isEmpty() ? QStringList{} : QStringList{f.city}, f.city);
     setList(field(QStringLiteral("edtTown")), f.district.isEmpty() ? QStringList{} : QStringList{f.district}, f.district);
     setList(field(QStringLiteral("edtZipcode")), f.postcodes, f.postcode);
-    if (!f.annotation.isEmpty()) remark_->setPlainText(f.annotation);
+    if (!f.annotation.isEmpty())
+        remark_->setPlainText(f.annotation);
+    else if (!textAnnotation_.isEmpty() && remark_->toPlainText() == textAnnotation_)
+        remark_->clear();
+    textAnnotation_ = f.annotation;
     setList(field(QStringLiteral("edtAddress")), f.addresses, f.street);
     applyAddress();
 }

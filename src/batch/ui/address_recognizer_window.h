@@ -100,6 +100,9 @@ private:
     QStringList annotationCache_[3];
     bool annotationLoaded_[3] = {false, false, false};
     OrderFields fields_;
+    // The annotation the last recognised text brought, to be dropped when
+    // the next text brings none; one the user typed or picked stays.
+    QString textAnnotation_;
 };
 
 }  // namespace batch::ui
