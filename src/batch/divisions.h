@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 #include <vector>
 
 // The administrative divisions of China as the shipped data files list them
-// (provinces and cities, county-level divisions), indexed for finding them
-// inside free text.
+// (provinces and cities, county-level divisions), in a character trie for
+// finding them inside free text.
 namespace batch {
 
 struct Region {
@@ -18,6 +18,7 @@ struct Region {
     qsizetype start = -1;  // where the region text starts in the searched text
     qsizetype end = -1;    // just after it
     bool found() const { return start >= 0; }
+    int levels() const { return int(!province.isEmpty()) + int(!city.isEmpty()) + int(!district.isEmpty()); }
 };
 
 class Divisions {
@@ -30,40 +31,63 @@ public:
 
     // The first region named in text: a province, city or county-level
     // name (a province or city also by its short name, as in "广东深圳市"),
-    // followed by the lower levels that belong to it. Missing upper levels
-    // are derived from the lower ones when that is unambiguous.
-    Region find(const QString& text) const;
+    // followed by the lower levels that belong to it, levels set apart by
+    // blanks, "/" or "-" or not at all. Missing upper levels are derived
+    // from the lower ones when that is unambiguous.
+    Region find(QStringView text) const;
+    // Every region of the text, left to right, none overlapping another.
+    QList<Region> findAll(QStringView text) const;
+    // The region that starts exactly at `at`, if any.
+    Region regionAt(QStringView text, qsizetype at) const;
+    // The length of a county of city at `at` (0 when none).
+    qsizetype countyOfCityAt(QStringView text, qsizetype at, const QString& city) const;
 
     // The full name of a province for a full, short or shown name.
-    QString provinceFullName(const QString& name) const { return provinceFull_.value(name); }
+    QString provinceFullName(const QString& name) const;
     // The province as shown for a full or short name ("" when unknown).
     QString provinceShown(const QString& name) const;
+    // true when the word is the name of a division (full or short).
+    bool isName(QStringView word) const;
 
 private:
-    struct City {
-        QString province;  // full
-        QString name;      // full
-        QStringList counties;
+    enum Kind : quint8 { Province, ProvinceShort, City, CityShort, County, Skip };
+    struct Entry {
+        Kind kind;
+        int index;  // into provinces_, cities_ or counties_
     };
-    struct Match {
-        qsizetype length = 0;
-        QString full;
+    struct ProvinceInfo {
+        QString full, shown;
+        bool municipality = false;
     };
-    Match provinceAt(const QString& text, qsizetype at) const;
-    // A city of province (any when empty) at the position.
-    Match cityAt(const QString& text, qsizetype at, const QString& province, bool shortAllowed) const;
-    Match countyAt(const QString& text, qsizetype at, const QString& province, const QString& city) const;
-    Region chainAt(const QString& text, qsizetype at) const;
+    struct CityInfo {
+        int province;
+        QString name;
+    };
+    struct CountyInfo {
+        int city;
+        QString name;
+    };
+    struct Hit {
+        qsizetype length;
+        Entry entry;
+    };
 
-    QHash<QString, QString> provinceFull_;   // full or short name → full
-    QHash<QString, QString> provinceShown_;  // full → shown
-    QHash<QString, QList<int>> cityByName_;  // full name → cities
-    QHash<QString, QList<int>> cityByShort_; // short name → cities
-    QHash<QString, QList<int>> countyCities_; // county name → cities holding it
-    QHash<QString, int> cityIndex_;           // province + "|" + city → index
-    std::vector<City> cities_;
-    QSet<QChar> firstChars_;  // no name starts with any other
-    int maxName_ = 0;
+    void addName(const QString& name, Kind kind, int index);
+    int provinceIndex(const QString& full);
+    // Names starting at `at`, longest first.
+    void hitsAt(QStringView text, qsizetype at, std::vector<Hit>& out) const;
+    Region chainAt(QStringView text, qsizetype at) const;
+    Region chain(QStringView text, qsizetype at, const std::vector<Hit>& hits, bool useProvince, bool useCity) const;
+
+    std::vector<ProvinceInfo> provinces_;
+    std::vector<CityInfo> cities_;
+    std::vector<CountyInfo> counties_;
+    QHash<QString, int> provinceByName_;  // full or short name
+    QHash<QString, int> cityByKey_;       // province index + "|" + name
+    QHash<QString, int> countyNames_;     // how many counties have the name
+    // Trie: node 0 is the root; an edge is (node << 16 | character).
+    QHash<quint64, int> edges_;
+    std::vector<std::vector<Entry>> nodes_ = std::vector<std::vector<Entry>>(1);
 };
 
 }  // namespace batch

@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include "batch/divisions.h"
+#include "batch/order_tokens.h"
 
 namespace batch {
 
@@ -11,16 +13,14 @@ namespace {
 
 using RX = QRegularExpression;
 
-// Han characters as a class (no Unicode properties: the engine runs without them).
-#define HAN "\\x{3400}-\\x{4dbf}\\x{4e00}-\\x{9fff}"
-
 const QString kSurnames = QStringLiteral(
     "李王张刘陈杨黄赵周吴徐孙朱马胡郭林何高梁郑罗宋谢唐韩曹许邓萧冯曾程蔡彭潘袁于董余苏叶吕魏蒋田杜丁沈姜范傅钟"
     "卢江汪戴崔任陆廖姚方金邱夏谭韦贾邹石熊孟秦阎薛侯雷白龙段郝孔邵史毛常万顾赖武康贺严尹钱施牛洪龚栾肖詹翁"
     "阮欧柳莫葛文温易卓樊谷骆喻邢蓝殷饶凌覃伍单祝褚向柯倪庞关闫鲁甘景纪舒屈项涂童齐黎宁兰路俞季包左费汤焦车"
-    "秦巫聂祁申艾尚靳华房裴曲苗岳梅卞储池米梁练揭禤麦植冼岑利古符卜占查郎茅苟芦管扈仇连鞠邬储隋晏郜滕沙窦"
-    "晋乔杭裘邝麻仲荣鲍丰戚解伏庄应宫盛刁付安冉敖衣冷辛乐佟郁俞游瞿蒲闵娄粟蓬全强耿宗迟巩都阙商卫桂危佘匡"
-    "和昌湛农仝帅原逯钮缪习红达母那寇过补仉畅亓宿羊禹铁竺戈芮郦宦归栗谈帖哈阿买依努热朴");
+    "巫聂祁申艾尚靳华房裴曲苗岳梅卞储池米练揭禤麦植冼岑利古符卜占查郎茅苟芦管扈仇连鞠邬隋晏郜滕沙窦"
+    "晋乔杭裘邝麻仲荣鲍丰戚解伏庄应宫盛刁付安冉敖衣冷辛乐佟郁游瞿蒲闵娄粟蓬全强耿宗迟巩都阙商卫桂危佘匡"
+    "和昌湛农仝帅原逯钮缪习红达母那寇过补仉畅亓宿羊禹铁竺戈芮郦宦归栗谈帖哈阿买依努热朴"
+    "陶毕成穆时牟尤阳司吉简娄窦岑席柏臧姬师桑郎甄丛虞明邝郗蒯隗缑訾逄滑厍麴晁鄢凃佴璩党宫");
 const QStringList kCompoundSurnames = {
     QStringLiteral("欧阳"), QStringLiteral("司马"), QStringLiteral("上官"), QStringLiteral("诸葛"), QStringLiteral("东方"),
     QStringLiteral("皇甫"), QStringLiteral("慕容"), QStringLiteral("尉迟"), QStringLiteral("公孙"), QStringLiteral("令狐"),
@@ -28,303 +28,337 @@ const QStringList kCompoundSurnames = {
     QStringLiteral("宇文"), QStringLiteral("西门"), QStringLiteral("南宫"), QStringLiteral("独孤"), QStringLiteral("呼延")};
 
 // Words that stand alone in chats and order pages but are no names.
-const QSet<QString> kNotNames = {
-    QStringLiteral("收货地址"), QStringLiteral("收货人"), QStringLiteral("收件人"), QStringLiteral("联系人"),
-    QStringLiteral("联系方式"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("手机"),
-    QStringLiteral("邮编"), QStringLiteral("谢谢"), QStringLiteral("您好"), QStringLiteral("你好"),
-    QStringLiteral("亲亲"), QStringLiteral("好的"), QStringLiteral("在吗"), QStringLiteral("老板"),
-    QStringLiteral("掌柜"), QStringLiteral("发货"), QStringLiteral("快递"), QStringLiteral("顺丰"),
-    QStringLiteral("包邮"), QStringLiteral("默认地址"), QStringLiteral("麻烦"), QStringLiteral("尽快发货"),
-    QStringLiteral("中国"), QStringLiteral("中国大陆"), QStringLiteral("复制"), QStringLiteral("已复制"),
-    QStringLiteral("收到"), QStringLiteral("买家"), QStringLiteral("卖家"), QStringLiteral("客服"),
-    QStringLiteral("尽快"), QStringLiteral("急用"), QStringLiteral("收件信息"), QStringLiteral("收货信息"),
-    QStringLiteral("寄到"), QStringLiteral("发到"), QStringLiteral("地址是"), QStringLiteral("我的地址"),
-    QStringLiteral("详细地址"), QStringLiteral("所在地区"), QStringLiteral("手机号"), QStringLiteral("电话号码"),
-    QStringLiteral("旺旺在线"), QStringLiteral("旺旺离线"), QStringLiteral("手机在线"), QStringLiteral("谢谢老板"),
-    QStringLiteral("周末送货"), QStringLiteral("工作日送货"), QStringLiteral("送货上门"), QStringLiteral("放门卫"),
-    QStringLiteral("放快递柜"), QStringLiteral("代收点"), QStringLiteral("驿站"), QStringLiteral("菜鸟驿站"),
-    // What is left of a key the tidying split before its 地址: or 电话:.
-    QStringLiteral("收货"), QStringLiteral("收件"), QStringLiteral("联系"), QStringLiteral("详细"),
-    QStringLiteral("所在"), QStringLiteral("固定"), QStringLiteral("区域"), QStringLiteral("街道")};
-
-// Keys of key:value texts, longest first within each field.
-struct Key {
-    const char* field;
-    QStringList words;
-};
-const std::vector<Key>& keys() {
-    static const std::vector<Key> k = {
-        {"name", {QStringLiteral("收货人姓名"), QStringLiteral("收件人姓名"), QStringLiteral("联系人姓名"),
-                  QStringLiteral("收货人"), QStringLiteral("收件人"), QStringLiteral("联系人"), QStringLiteral("姓名"),
-                  QStringLiteral("收件姓名")}},
-        {"mobile", {QStringLiteral("手机号码"), QStringLiteral("手机号"), QStringLiteral("手机"),
-                    QStringLiteral("联系电话"), QStringLiteral("电话号码"), QStringLiteral("联系方式"),
-                    QStringLiteral("电话")}},
-        {"phone", {QStringLiteral("固定电话"), QStringLiteral("固话"), QStringLiteral("座机")}},
-        {"area", {QStringLiteral("所在地区"), QStringLiteral("所在地"), QStringLiteral("地区"), QStringLiteral("区域"),
-                  QStringLiteral("省市区"), QStringLiteral("所在省份"), QStringLiteral("省份"), QStringLiteral("所在城市"),
-                  QStringLiteral("城市"), QStringLiteral("区县"), QStringLiteral("县区"), QStringLiteral("省"),
-                  QStringLiteral("市"), QStringLiteral("区"), QStringLiteral("县")}},
-        {"address", {QStringLiteral("收货地址"), QStringLiteral("收件地址"), QStringLiteral("详细地址"),
-                     QStringLiteral("街道地址"), QStringLiteral("地址"), QStringLiteral("收货信息"),
-                     QStringLiteral("收件信息"), QStringLiteral("收货人信息"), QStringLiteral("收件人信息")}},
-        {"postcode", {QStringLiteral("邮政编码"), QStringLiteral("邮编")}},
-        {"company", {QStringLiteral("公司名称"), QStringLiteral("单位名称"), QStringLiteral("公司"), QStringLiteral("单位")}},
-        {"country", {QStringLiteral("国家")}},
-        {"remark", {QStringLiteral("买家留言"), QStringLiteral("留言"), QStringLiteral("备注")}},
-        // Lines of the order page that hold no part of the receiver.
-        {"noise", {QStringLiteral("订单编号"), QStringLiteral("订单号"), QStringLiteral("交易号"),
-                   QStringLiteral("买家昵称"), QStringLiteral("昵称"), QStringLiteral("旺旺"), QStringLiteral("会员名"),
-                   QStringLiteral("商品名称"), QStringLiteral("宝贝名称"), QStringLiteral("商品"), QStringLiteral("宝贝"),
-                   QStringLiteral("付款时间"), QStringLiteral("下单时间"), QStringLiteral("成交时间"),
-                   QStringLiteral("创建时间"), QStringLiteral("支付时间"), QStringLiteral("实付款"),
-                   QStringLiteral("运单号"), QStringLiteral("快递单号"), QStringLiteral("物流"), QStringLiteral("数量"),
-                   QStringLiteral("规格"), QStringLiteral("颜色分类"), QStringLiteral("价格"), QStringLiteral("金额")}},
-    };
-    return k;
+const QSet<QString>& notNames() {
+    static const QSet<QString> s = {
+        QStringLiteral("收货地址"), QStringLiteral("收货人"), QStringLiteral("收件人"), QStringLiteral("联系人"),
+        QStringLiteral("联系方式"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("手机"),
+        QStringLiteral("邮编"), QStringLiteral("谢谢"), QStringLiteral("您好"), QStringLiteral("你好"),
+        QStringLiteral("亲亲"), QStringLiteral("好的"), QStringLiteral("在吗"), QStringLiteral("老板"),
+        QStringLiteral("掌柜"), QStringLiteral("发货"), QStringLiteral("快递"), QStringLiteral("顺丰"),
+        QStringLiteral("包邮"), QStringLiteral("默认地址"), QStringLiteral("麻烦"), QStringLiteral("尽快发货"),
+        QStringLiteral("中国"), QStringLiteral("中国大陆"), QStringLiteral("复制"), QStringLiteral("已复制"),
+        QStringLiteral("收到"), QStringLiteral("买家"), QStringLiteral("卖家"), QStringLiteral("客服"),
+        QStringLiteral("尽快"), QStringLiteral("急用"), QStringLiteral("收件信息"), QStringLiteral("收货信息"),
+        QStringLiteral("寄到"), QStringLiteral("发到"), QStringLiteral("地址是"), QStringLiteral("我的地址"),
+        QStringLiteral("详细地址"), QStringLiteral("所在地区"), QStringLiteral("手机号"), QStringLiteral("电话号码"),
+        QStringLiteral("谢谢老板"), QStringLiteral("周末送货"), QStringLiteral("工作日送货"), QStringLiteral("送货上门"),
+        QStringLiteral("放门卫"), QStringLiteral("放快递柜"), QStringLiteral("代收点"), QStringLiteral("驿站"),
+        QStringLiteral("菜鸟驿站"), QStringLiteral("收货"), QStringLiteral("收件"), QStringLiteral("联系"),
+        QStringLiteral("详细"), QStringLiteral("所在"), QStringLiteral("固定"), QStringLiteral("区域"),
+        QStringLiteral("街道"), QStringLiteral("微笑"), QStringLiteral("加急"), QStringLiteral("易碎轻放"),
+        QStringLiteral("发件人"), QStringLiteral("寄件人"), QStringLiteral("好滴"), QStringLiteral("嗯嗯"),
+        QStringLiteral("帮我寄到"), QStringLiteral("麻烦发到"), QStringLiteral("老板发货到"), QStringLiteral("改一下"),
+        QStringLiteral("新地址"), QStringLiteral("收件地址"), QStringLiteral("门卫室"), QStringLiteral("物业代收")};
+    return s;
 }
 
-const RX& keyPattern() {
-    static const RX rx = [] {
-        QStringList all;
-        for (const Key& k : keys()) all += k.words;
-        std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        // One-character keys (省:, 市:) only where no word runs into them.
-        QStringList longer, single;
-        for (const QString& w : all) (w.size() == 1 ? single : longer) << w;
-        return RX(QStringLiteral("(") + longer.join(u'|') + QStringLiteral("|(?<![" HAN "])(?:") + single.join(u'|') +
-                  QStringLiteral("))[ ]{0,3}:"));
-    }();
-    return rx;
-}
-
-const RX& keyStart() {
-    static const RX rx = [] {
-        QStringList all;
-        for (const Key& k : keys())
-            for (const QString& w : k.words)
-                if (w.size() > 1) all << w;
-        std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        return RX(QStringLiteral("^(") + all.join(u'|') + QStringLiteral(")[ ]{1,4}(?=[^ :])"));
-    }();
-    return rx;
-}
-
-QString fieldOfKey(const QString& word) {
-    for (const Key& k : keys())
-        if (k.words.contains(word)) return QString::fromLatin1(k.field);
-    return QString();
-}
-
-// Characters that mean nothing to a receiver: direction marks, zero-width
-// marks, emoji and controls.
-QString cleaned(const QString& in) {
-    QString out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        const char16_t c = in[i].unicode();
-        if (QChar::isSurrogate(c)) continue;
-        if ((c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) ||
-            c == 0xfeff || (c >= 0x2600 && c <= 0x27bf) || c == 0xfffd)
-            continue;
-        if (c == u'\r') {
-            out += u'\n';
-        } else if (c == u'\t' || c == 0x3000 || c == 0xa0) {
-            out += u' ';
-        } else if (c < 0x20 && c != u'\n') {
-            continue;
-        } else if (c >= 0xff01 && c <= 0xff5e) {
-            out += QChar(char16_t(c - 0xfee0));  // full-width ASCII
-        } else if (c == 0x3010 || c == 0x3016) {
-            out += u'[';
-        } else if (c == 0x3011 || c == 0x3017) {
-            out += u']';
-        } else if (c == 0x3001 || c == 0xff64) {
-            out += u',';
-        } else if (c == 0x2022 || c == 0x30fb || c == 0xff65 || c == 0x2027) {
-            out += QChar(0xb7);  // the dot inside names
-        } else if (c == 0x2014 || c == 0x2013 || c == 0x2212) {
-            out += u'-';
-        } else {
-            out += QChar(c);
-        }
-    }
-    return out;
-}
-
-bool isHan(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x4e00 && u <= 0x9fff) || (u >= 0x3400 && u <= 0x4dbf);
-}
-
-QString digitsOnly(const QString& s) {
-    QString d;
-    for (QChar c : s)
-        if (c.isDigit()) d += c;
-    return d;
-}
-
-QString trimmedPiece(QString s) {
-    static const RX edges(QStringLiteral("^[ ,;:.\\-\\[\\]()]+|[ ,;:\\-\\[\\]()]+$"));
-    return s.remove(edges);
-}
-
-bool hasSurname(const QString& name) {
+bool hasSurname(QStringView name) {
     for (const QString& c : kCompoundSurnames)
         if (name.startsWith(c)) return true;
     return !name.isEmpty() && kSurnames.contains(name[0]);
 }
 
-bool looksLikeName(const QString& s) {
-    static const RX plain(QStringLiteral("^[" HAN "]{2,4}$"));
-    static const RX dotted(QStringLiteral("^[" HAN "]{1,10}\\x{b7}[" HAN "\\x{b7}]{1,16}$"));
-    static const RX polite(QStringLiteral("^[" HAN "]{1,2}(先生|女士|小姐)$"));
-    static const RX placeEnd(QStringLiteral("[省市区县镇乡村路街道巷弄号楼室栋幢座苑园院店厂司局站部处队]$"));
-    // "麻烦发…", "帮我发到…": the request before the address, not a name.
-    static const RX request(QStringLiteral("^(?:麻烦|帮我|帮忙|请帮|亲亲|亲)|(?:发到|寄到|送到|发往|寄往|寄给|发给)$"));
-    if (kNotNames.contains(s) || request.match(s).hasMatch()) return false;
-    if (polite.match(s).hasMatch()) return true;
-    if (!plain.match(s).hasMatch() && !dotted.match(s).hasMatch()) return false;
-    if (s.size() <= 4 && placeEnd.match(s).hasMatch() && !hasSurname(s)) return false;
-    return !Divisions::shipped().find(s).found() || hasSurname(s);
+bool allHan(QStringView s) {
+    for (QChar c : s)
+        if (!isHan(c)) return false;
+    return !s.isEmpty();
 }
 
-struct Found {
-    QString value;
-    qsizetype at;
-};
-
-// Numbers of a text, each taken out (its place becomes ",") as it is found.
-struct Numbers {
-    QList<Found> mobiles, phones, postcodes;
-};
-
-Numbers takeNumbers(QString& t) {
-    Numbers n;
-    // A mobile: 11 digits from 13..19, with blanks or hyphens anywhere, after
-    // an optional 86 / +86 / 0086; never digits inside a longer number.
-    static const RX mobile(QStringLiteral(
-        "(?<![0-9A-Za-z])(?:(?:\\+|00)?86[ -]{0,2})?(1[3-9][0-9](?:[ -]?[0-9]){8})(?![0-9A-Za-z])"));
-    // A landline with its area code, maybe in brackets, maybe with an extension.
-    static const RX phone(QStringLiteral(
-        "(?<![0-9A-Za-z])(?:\\+?86[ -]?)?\\(?(0[1-9][0-9]{1,2})\\)?[ -]{0,2}([2-9][0-9]{2,3}[ ]?[0-9]{4})"
-        "(?:[ ]{0,2}(转|分机|ext\\.?|-|#)[ ]{0,2}([0-9]{1,6}))?(?![0-9A-Za-z])"));
-    // Order numbers, tracking numbers and other long codes.
-    static const RX code(QStringLiteral("(?<![0-9A-Za-z])[0-9A-Za-z_-]{0,20}[0-9]{9,}[0-9A-Za-z_-]{0,20}"));
-    // Times of chat messages and order pages.
-    static const RX stamp(QStringLiteral(
-        "(?:[0-9]{2,4}[-/.年][0-9]{1,2}[-/.月][0-9]{1,2}日?)?[ ]{0,2}[0-9]{1,2}:[0-9]{2}(?::[0-9]{2})?"
-        "|[0-9]{4}[-/.年][0-9]{1,2}[-/.月][0-9]{1,2}日?"));
-    static const RX postcode(QStringLiteral("(?<![0-9A-Za-z])\\(?[ ]{0,2}([0-9]{6})[ ]{0,2}\\)?(?![0-9A-Za-z号室栋楼层])"));
-
-    auto take = [&t](const RX& rx, const std::function<void(const QRegularExpressionMatch&)>& fn) {
-        QString out;
-        qsizetype last = 0;
-        auto it = rx.globalMatch(t);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            if (fn) fn(m);
-            out += QStringView(t).mid(last, m.capturedStart() - last);
-            out += u',';
-            last = m.capturedEnd();
-        }
-        out += QStringView(t).mid(last);
-        t = out;
-    };
-    take(stamp, {});
-    take(mobile, [&](const QRegularExpressionMatch& m) { n.mobiles << Found{digitsOnly(m.captured(1)), m.capturedStart()}; });
-    take(phone, [&](const QRegularExpressionMatch& m) {
-        QString p = m.captured(1) + u'-' + QString(m.captured(2)).remove(u' ');
-        // The extension keeps a hyphen written so; 分机, ext and # read 转.
-        if (!m.captured(4).isEmpty()) p += (m.captured(3) == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("转")) + m.captured(4);
-        n.phones << Found{p, m.capturedStart()};
-    });
-    take(code, {});
-    take(postcode, [&](const QRegularExpressionMatch& m) { n.postcodes << Found{m.captured(1), m.capturedStart()}; });
-    return n;
+bool endsWithAny(QStringView s, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* w : words)
+        if (s.endsWith(QStringView(w))) return true;
+    return false;
 }
 
-struct Keyed {
-    QHash<QString, QStringList> values;  // field → values in text order
-};
+bool containsAny(QStringView s, std::initializer_list<const char16_t*> words) {
+    for (const char16_t* w : words)
+        if (s.contains(QStringView(w))) return true;
+    return false;
+}
 
-// Takes the key labels out of every line and records the value that follows
-// each up to the next key or the end of the line. Lines of order-page noise
-// and chat headers go.
-QString takeKeys(const QString& text, Keyed& keyed) {
-    static const RX chatHeader(QStringLiteral(
-        "^[^,]{0,24}[ ]{0,2}(?:[0-9]{2,4}[-/.年][0-9]{1,2}[-/.月][0-9]{1,2}日?[ ]{0,2})?[0-9]{1,2}:[0-9]{2}(?::[0-9]{2})?[ ]{0,2}$"));
-    QStringList outLines;
-    const QStringList lines = text.split(u'\n');
-    for (const QString& raw : lines) {
-        QString line = raw.trimmed();
-        if (line.isEmpty() || chatHeader.match(line).hasMatch()) continue;
-        // "姓名 张三": a key at the line start set off by blanks only.
-        if (const auto m = keyStart().match(line); m.hasMatch())
-            line = m.captured(1) + u':' + line.mid(m.capturedEnd());
-        QList<QRegularExpressionMatch> found;
-        auto it = keyPattern().globalMatch(line);
-        while (it.hasNext()) found << it.next();
-        if (found.isEmpty()) {
-            outLines << line;
-            continue;
+// A word of a street: a number, a bracket note or a word of places.
+bool isStreetWord(QStringView w) {
+    for (QChar c : w)
+        if (isDigit(c) || c == u'(' || c == u'[' || c == u'#') return true;
+    static const QString marks = QStringLiteral("路街道巷弄号楼室栋幢座苑园村组区期院里府城庄屯寨湾坊厦场寓舍门口站厂镇乡段排层铺馆堂宫阁墅邸庭轩居岛港社");
+    for (QChar c : w)
+        if (marks.contains(c)) return true;
+    return false;
+}
+
+// The short courier wishes and chat words after an address.
+bool isWish(QStringView w) {
+    for (QChar c : w)
+        if (isDigit(c)) return false;
+    return containsAny(w, {u"送货", u"派送", u"送达", u"配送", u"签收", u"门卫", u"快递柜", u"驿站", u"代收", u"打电话",
+                           u"电话联系", u"谢谢", u"尽快", u"发货", u"不在家", u"轻放", u"易碎", u"加急", u"麻烦",
+                           u"老板", u"辛苦", u"哦", u"哈", u"呀", u"吧", u"啦", u"好的", u"微笑", u"亲"});
+}
+
+bool isFiller(QStringView w) {
+    static const QSet<QString> s = {
+        QStringLiteral("手机"), QStringLiteral("电话"), QStringLiteral("手机号"), QStringLiteral("联系电话"),
+        QStringLiteral("收件人"), QStringLiteral("收货人"), QStringLiteral("联系人"), QStringLiteral("收件"),
+        QStringLiteral("收货"), QStringLiteral("找"), QStringLiteral("给"), QStringLiteral("收"), QStringLiteral("联系"),
+        QStringLiteral("电话号码"), QStringLiteral("号码"), QStringLiteral("Tel"), QStringLiteral("TEL"),
+        QStringLiteral("寄到"), QStringLiteral("发到"), QStringLiteral("寄给"), QStringLiteral("发给"),
+        QStringLiteral("地址"), QStringLiteral("地址是"), QStringLiteral("复制"), QStringLiteral("在吗")};
+    QStringView v = w;
+    while (!v.isEmpty() && QStringView(u".。~!?…,:").contains(v.last())) v.chop(1);
+    return v.isEmpty() || s.contains(v.toString());
+}
+
+// The end of a company name, or -1: 有限公司, 学校, 医院, 办事处, 中心 (of a
+// service, not of an estate), 集团, 店 …
+qsizetype companyEnd(QStringView w) {
+    static const char16_t* ends[] = {
+        u"股份有限公司", u"有限责任公司", u"有限公司", u"分公司", u"公司", u"事务所", u"经销部", u"分行", u"支行",
+        u"大学", u"中学", u"小学", u"学院", u"学校", u"委员会", u"卫生院", u"医院", u"法院", u"检察院", u"研究所",
+        u"研究院", u"办事处", u"营业部", u"工作室", u"商行", u"门市部", u"集团", u"幼儿园", u"银行", u"旗舰店",
+        u"专卖店", u"便利店", u"分店", u"门店", u"超市", u"药店", u"药房", u"服务中心", u"物流中心", u"配送中心",
+        u"培训中心", u"检测中心", u"营销中心", u"研发中心", u"活动中心", u"维修中心", u"体检中心", u"厂"};
+    qsizetype best = -1;
+    for (const char16_t* e : ends) {
+        const QStringView ev(e);
+        for (qsizetype at = w.indexOf(ev); at >= 0; at = w.indexOf(ev, at + 1)) {
+            const qsizetype end = at + ev.size();
+            // A name before the end: at least two characters of its own, no number.
+            if (at >= 2 && end > best && std::none_of(w.begin(), w.begin() + at, [](QChar c) { return isDigit(c); }))
+                best = end;
         }
-        QString rest = line.left(found.first().capturedStart());
-        bool dropLine = false;
-        for (qsizetype i = 0; i < found.size(); ++i) {
-            const qsizetype from = found[i].capturedEnd();
-            const qsizetype to = i + 1 < found.size() ? found[i + 1].capturedStart() : line.size();
-            const QString value = line.mid(from, to - from);
-            const QString field = fieldOfKey(found[i].captured(1));
-            if (field == QLatin1String("noise")) {
-                // The key's value goes; a product title may name places.
-                if (i == 0 && rest.trimmed().isEmpty() && found.size() == 1) dropLine = true;
-                rest += u',';
-                // Only the first word of noise values without blanks stays out.
-                if (i + 1 < found.size()) continue;
-                continue;
-            }
-            keyed.values[field] << trimmedPiece(value);
-            rest += u',' + value;
-        }
-        if (!dropLine) outLines << rest;
     }
-    return outLines.join(u'\n');
+    // 厂 inside a street ("1号厂房") is no company.
+    if (best > 0 && best < w.size() && w[best - 1] == u'厂' && w[best] == u'房') return -1;
+    return best;
 }
 
-struct Piece {
-    QString text;
-    qsizetype at;  // order in the text
+bool isPlaceEnd(QChar c) { return QStringLiteral("省市区县镇乡村路街道巷弄号楼室栋幢座苑园院店厂司局站部处队").contains(c); }
+
+bool looksLikeName(QStringView s) {
+    if (s.size() < 2 || s.size() > 20 || notNames().contains(s.toString())) return false;
+    for (const char16_t* w : {u"麻烦", u"帮我", u"帮忙", u"请帮", u"亲亲", u"亲,", u"老板"})
+        if (s.startsWith(QStringView(w))) return false;
+    if (endsWithAny(s, {u"发到", u"寄到", u"送到", u"发往", u"寄往", u"寄给", u"发给", u"一下", u"地址"})) return false;
+    const qsizetype dot = s.indexOf(QChar(0xb7));
+    if (dot >= 0) {
+        // 迪丽热巴·迪力木拉提
+        return dot >= 1 && dot + 1 < s.size() && allHan(s.left(dot)) && allHan(s.mid(dot + 1).toString().remove(QChar(0xb7)));
+    }
+    if (!allHan(s)) return false;
+    if (s.size() <= 4 && endsWithAny(s, {u"先生", u"女士", u"小姐"})) return s.size() >= 3 && hasSurname(s);
+    // 金地华府, 明珠小区: estates named like people.
+    if (s.size() >= 3 && (endsWithAny(s, {u"中心", u"广场", u"大厦", u"花园", u"小区", u"公寓", u"家园", u"新村",
+                                          u"一期", u"二期", u"三期", u"一区", u"二区", u"华府", u"雅苑", u"名邸"}) ||
+                          (s.size() == 4 && QStringView(u"苑府城园区村期院庄寓").contains(s.last()))))
+        return false;
+    if (s.size() > 4) return false;
+    if (isPlaceEnd(s.last()) && !hasSurname(s)) return false;
+    if (isWish(s) || isFiller(s)) return false;
+    return !Divisions::shipped().isName(s) || hasSurname(s);
+}
+
+// A name as written, without what goes with it: a nickname or title in
+// brackets, a 收 mark, chat punctuation.
+QString cleanName(QStringView w) {
+    QString s = w.toString();
+    while (!s.isEmpty() && QStringView(u"?!.~。…,:").contains(s.back())) s.chop(1);
+    if (s.endsWith(u')') || s.endsWith(u']')) {
+        const qsizetype open = std::max(s.lastIndexOf(u'('), s.lastIndexOf(u'['));
+        if (open >= 2) s.truncate(open);
+    }
+    for (const char16_t* mark : {u"(收)", u"收件", u"收货", u"收"})
+        if (s.endsWith(QStringView(mark)) && looksLikeName(QStringView(s).chopped(QStringView(mark).size())))
+            s.chop(QStringView(mark).size());
+    return s.trimmed();
+}
+
+// ---------------------------------------------------------------- keys
+
+enum class Field { Name, Receiver, Sender, Mobile, Phone, Area, AreaSingle, Address, Postcode, Company, Country,
+                   Remark, Noise };
+
+struct KeyWord {
+    QString word;
+    Field field;
+    bool blankForm;  // "姓名 张三": a key set off by a blank only
 };
 
-QList<Piece> piecesOf(const QString& t) {
-    QList<Piece> out;
-    static const RX sep(QStringLiteral("[,;\\n]"));
-    qsizetype at = 0;
-    for (const QString& p : t.split(sep)) {
-        const QString s = trimmedPiece(p);
-        if (!s.isEmpty()) out << Piece{s, at};
-        at += p.size() + 1;
+const std::vector<KeyWord>& keyWords() {
+    static const std::vector<KeyWord> k = [] {
+        std::vector<KeyWord> v;
+        auto add = [&](Field f, bool blank, std::initializer_list<const char16_t*> words) {
+            for (const char16_t* w : words) v.push_back({QString::fromUtf16(w), f, blank});
+        };
+        add(Field::Receiver, true, {u"收货人姓名", u"收件人姓名", u"收货人", u"收件人", u"收件方", u"收货方", u"收方"});
+        add(Field::Name, true, {u"联系人姓名", u"联系人", u"姓名", u"收件姓名", u"名字"});
+        add(Field::Sender, true, {u"寄件人姓名", u"寄件人", u"发件人", u"寄件方", u"发件方", u"发货人", u"寄方"});
+        add(Field::Mobile, true, {u"手机号码", u"手机号", u"手机", u"联系电话", u"电话号码", u"联系方式", u"联系手机",
+                                  u"电话", u"Tel", u"TEL", u"tel"});
+        add(Field::Phone, true, {u"固定电话", u"固话", u"座机"});
+        add(Field::Area, true, {u"所在地区", u"省市区", u"所在地"});
+        add(Field::Area, false, {u"地区", u"区域", u"所在省份", u"省份", u"所在城市", u"城市", u"区县", u"县区"});
+        add(Field::AreaSingle, false, {u"省", u"市", u"区", u"县"});
+        add(Field::Address, true, {u"收货地址", u"收件地址", u"详细地址", u"街道地址", u"地址信息", u"地址",
+                                   u"收货信息", u"收件信息", u"收货人信息", u"收件人信息"});
+        add(Field::Postcode, true, {u"邮政编码", u"邮编"});
+        add(Field::Company, false, {u"公司名称", u"单位名称", u"工作单位", u"公司", u"单位"});
+        add(Field::Country, false, {u"国家"});
+        add(Field::Remark, true, {u"买家留言", u"留言", u"备注"});
+        add(Field::Noise, true, {u"订单编号", u"订单号", u"交易号", u"买家昵称", u"买家账号", u"会员名", u"买家",
+                                 u"旺旺"});
+        add(Field::Noise, false, {u"昵称", u"商品名称", u"宝贝名称", u"商品", u"宝贝", u"付款时间", u"下单时间",
+                                  u"成交时间", u"创建时间", u"支付时间", u"实付款", u"运单号", u"快递单号", u"物流",
+                                  u"数量", u"规格", u"颜色分类", u"价格", u"金额"});
+        std::stable_sort(v.begin(), v.end(), [](const KeyWord& a, const KeyWord& b) { return a.word.size() > b.word.size(); });
+        return v;
+    }();
+    return k;
+}
+
+const QHash<QChar, std::vector<const KeyWord*>>& keysByFirst() {
+    static const QHash<QChar, std::vector<const KeyWord*>> h = [] {
+        QHash<QChar, std::vector<const KeyWord*>> m;
+        for (const KeyWord& k : keyWords()) m[k.word[0]].push_back(&k);
+        return m;
+    }();
+    return h;
+}
+
+struct KeyHit {
+    Field field;
+    qsizetype keyStart, valueStart, valueEnd;
+};
+
+bool isBlank(QChar c) { return c == u' '; }
+
+std::vector<KeyHit> findKeys(const WorkText& w) {
+    std::vector<KeyHit> hits;
+    const QStringView t = w.view();
+    const auto& index = keysByFirst();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const auto it = index.constFind(t[i]);
+        if (it == index.cend()) continue;
+        const QChar prev = i > 0 ? t[i - 1] : QChar(u'\n');
+        const bool atStart = isHardSeparator(prev) || isBlank(prev);
+        for (const KeyWord* k : it.value()) {
+            if (!t.mid(i).startsWith(k->word)) continue;
+            const qsizetype j = i + k->word.size();
+            qsizetype x = j;
+            while (x < t.size() && isBlank(t[x]) && x - j < 3) ++x;
+            qsizetype value = -1;
+            if (prev == u'[' && j < t.size() && t[j] == u']') {
+                // "【收货信息】刘备": a label in brackets.
+                hits.push_back({k->field, i - 1, j + 1, -1});
+                i = j;
+                break;
+            }
+            if (x < t.size() && t[x] == u':') {
+                if (k->field != Field::AreaSingle || !isHan(prev)) value = x + 1;
+            } else if (k->field == Field::AreaSingle && !(i == 0 || prev == u'\n')) {
+                continue;
+            } else if ((k->blankForm ? atStart : (i == 0 || prev == u'\n')) && x > j && x < t.size() &&
+                       !isHardSeparator(t[x])) {
+                value = x;
+            } else if (x == j && j < t.size() &&
+                       (((k->field == Field::Mobile || k->field == Field::Phone || k->field == Field::Postcode) &&
+                         (isDigit(t[j]) || t[j] == u'(' || t[j] == u'+')) ||
+                        ((k->field == Field::Receiver || k->field == Field::Name) && k->word.size() >= 3 &&
+                         isHan(t[j])))) {
+                value = j;
+            }
+            if (value < 0) continue;
+            while (value < t.size() && isBlank(t[value])) ++value;
+            hits.push_back({k->field, i, value, -1});
+            i = value - 1;
+            break;
+        }
+    }
+    // A value runs to the next key or the end of its line.
+    for (size_t h = 0; h < hits.size(); ++h) {
+        qsizetype end = hits[h].valueStart;
+        const qsizetype limit = h + 1 < hits.size() ? hits[h + 1].keyStart : t.size();
+        while (end < limit && t[end] != u'\n') ++end;
+        hits[h].valueEnd = end;
+    }
+    return hits;
+}
+
+QString valueText(const WorkText& w, const KeyHit& h) {
+    return w.text().mid(h.valueStart, h.valueEnd - h.valueStart).replace(QChar(WorkText::kGap), u' ').simplified();
+}
+
+// ---------------------------------------------------------------- words
+
+struct Word {
+    qsizetype start, end;
+};
+
+// The words of [from, to): split at blanks and hard separators, brackets kept whole.
+std::vector<Word> wordsOf(QStringView t, qsizetype from, qsizetype to, bool stopAtSeparator) {
+    std::vector<Word> out;
+    qsizetype i = from;
+    while (i < to) {
+        while (i < to && (isBlank(t[i]) || (!stopAtSeparator && isHardSeparator(t[i])))) ++i;
+        if (i >= to || (stopAtSeparator && isHardSeparator(t[i]))) break;
+        const qsizetype s = i;
+        int depth = 0;
+        while (i < to && !isHardSeparator(t[i]) && (depth > 0 || !isBlank(t[i]))) {
+            if (t[i] == u'(' || t[i] == u'[') ++depth;
+            if ((t[i] == u')' || t[i] == u']') && depth > 0) --depth;
+            ++i;
+        }
+        out.push_back({s, i});
+        if (stopAtSeparator && i < to && isHardSeparator(t[i])) break;
     }
     return out;
 }
 
-int regionScore(const Region& r, qsizetype streetLength) {
-    if (!r.found()) return 0;
-    return (r.province.isEmpty() ? 0 : 1) + (r.city.isEmpty() ? 0 : 1) + (r.district.isEmpty() ? 0 : 2) +
-           (streetLength > 1 ? 2 : 0);
-}
+QStringView wordText(QStringView t, const Word& w) { return t.mid(w.start, w.end - w.start); }
 
 void addUnique(QStringList& list, const QString& v) {
     if (!v.isEmpty() && !list.contains(v)) list << v;
 }
 
-QString townAtStart(QString& street) {
-    static const RX town(QStringLiteral("^([" HAN "]{2,4}(?:镇|街道|乡))"));
-    const auto m = town.match(street);
-    if (!m.hasMatch()) return QString();
-    street = street.mid(m.capturedEnd()).trimmed();
-    return m.captured(1);
+struct Candidate {
+    QString value;
+    qsizetype at;
+    int strength;
+};
+
+int nameStrength(QStringView n) {
+    if (hasSurname(n) || n.contains(QChar(0xb7))) return 2;
+    return 1;
+}
+
+// What a word outside the street is: a name, a company, a company with the
+// name glued after it ("…物流有限公司何俊杰").
+void readWord(QStringView t, const std::vector<Word>& words, size_t& i, QList<Candidate>& names,
+              QList<Candidate>& companies, int bonus) {
+    const QStringView text = wordText(t, words[i]);
+    // "马 云": a surname set apart from the given name.
+    if (i + 1 < words.size() && words[i + 1].start == words[i].end + 1) {
+        const QStringView next = wordText(t, words[i + 1]);
+        const bool surname = (text.size() == 1 && kSurnames.contains(text[0])) || kCompoundSurnames.contains(text.toString());
+        if (surname && next.size() <= 2 && allHan(next)) {
+            const QString joined = text.toString() + next.toString();
+            if (looksLikeName(joined)) {
+                names << Candidate{joined, words[i].start, 2 + bonus};
+                ++i;
+                return;
+            }
+        }
+    }
+    if (const qsizetype e = companyEnd(text); e > 0) {
+        QString rest = cleanName(text.mid(e));
+        if (isFiller(rest)) rest.clear();
+        if (rest.isEmpty() || looksLikeName(rest)) {
+            companies << Candidate{text.left(e).toString(), words[i].start, 0};
+            if (!rest.isEmpty()) names << Candidate{rest, words[i].start + e, nameStrength(rest) + bonus};
+            return;
+        }
+    }
+    const QString n = cleanName(text);
+    if (looksLikeName(n)) names << Candidate{n, words[i].start, nameStrength(n) + bonus};
 }
 
 }  // namespace
@@ -366,226 +400,321 @@ QString normalizeOrderText(const QString& text, const QList<QPair<QString, QStri
 
 OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, QString>>& replacements) {
     OrderFields f;
-    QString t = input.left(kMaxOrderTextChars);
+    QString original = input.left(kMaxOrderTextChars);
     for (const auto& [from, to] : replacements)
-        if (!from.isEmpty()) t.replace(from, to);
-    t = cleaned(t);
-    static const RX status(QStringLiteral("旺旺在线|旺旺离线|手机在线|\\[[^\\]\\n]{0,8}\\]|\\(复制\\)"));
-    t.replace(status, QStringLiteral(","));
-    static const RX blanks(QStringLiteral("[ ]{2,}"));
-    t.replace(blanks, QStringLiteral(" "));
+        if (!from.isEmpty()) original.replace(from, to);
+    WorkText w(original);
+    const QStringView t = w.view();
     if (t.trimmed().isEmpty()) return f;
 
-    // "收件人何嘉欣": a receiver key glued to the name reads as a key.
-    static const RX gluedKey(QStringLiteral(
-        "(收件人|收货人|联系人)(?![:姓信地电手的])(?=[" HAN "\\x{b7}]{2,12}(?:[ ,;\\n0-9+(]|$))"));
-    t.replace(gluedKey, QStringLiteral("\\1:"));
+    // Page noise: shop status words and buttons copied with the text.
+    for (const char16_t* noise : {u"旺旺在线", u"旺旺离线", u"手机在线", u"[复制]", u"(复制)", u"[已复制]", u"[微笑]",
+                                  u"(已复制)", u"[查看]", u"[修改]", u"复制地址"})
+        for (qsizetype at = t.indexOf(QStringView(noise)); at >= 0; at = t.indexOf(QStringView(noise), at + 1))
+            w.mask(at, at + QStringView(noise).size());
 
-    Keyed keyed;
-    t = takeKeys(t, keyed);
-    const Numbers numbers = takeNumbers(t);
-
-    // Mobiles and phones: the first found leads.
-    for (const Found& m : numbers.mobiles) addUnique(f.mobiles, m.value);
-    for (const Found& p : numbers.phones) addUnique(f.phones, p.value);
-    // A keyed phone without area code ("电话:7654321").
-    if (f.phones.isEmpty())
-        for (const QString& v : keyed.values.value(QStringLiteral("phone"))) {
-            static const RX local(QStringLiteral("(?<![0-9])[0-9]{7,8}(?![0-9])"));
-            const auto m = local.match(v);
-            if (m.hasMatch()) addUnique(f.phones, m.captured());
+    // Keys, and what their values are.
+    std::vector<KeyHit> keys = findKeys(w);
+    for (const KeyHit& k : keys) w.mask(k.keyStart, k.valueStart);
+    // With both parties in the text, the sender's part goes.
+    const bool bothParties =
+        std::any_of(keys.begin(), keys.end(), [](const KeyHit& k) { return k.field == Field::Sender; }) &&
+        std::any_of(keys.begin(), keys.end(), [](const KeyHit& k) { return k.field == Field::Receiver; });
+    if (bothParties) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].field != Field::Sender) continue;
+            qsizetype end = t.size();
+            for (size_t j = i + 1; j < keys.size(); ++j)
+                if (keys[j].field == Field::Receiver) {
+                    end = keys[j].keyStart;
+                    break;
+                }
+            w.mask(keys[i].keyStart, end);
+            for (KeyHit& k : keys)
+                if (k.keyStart >= keys[i].keyStart && k.keyStart < end && &k != &keys[i]) k.field = Field::Noise;
         }
+        keys.erase(std::remove_if(keys.begin(), keys.end(), [](const KeyHit& k) { return k.field == Field::Sender; }),
+                   keys.end());
+    }
+    // Values of one word (a company, a country) or of one piece (a remark,
+    // page noise) end there: the rest of the line is read as usual.
+    for (KeyHit& k : keys) {
+        const bool oneWord = k.field == Field::Company || k.field == Field::Country;
+        const bool onePiece = k.field == Field::Remark || k.field == Field::Noise;
+        if (!oneWord && !onePiece) continue;
+        qsizetype e = k.valueStart;
+        while (e < k.valueEnd && !isHardSeparator(t[e]) && !(oneWord && isBlank(t[e]))) ++e;
+        k.valueEnd = e;
+    }
+    QStringList keyedCompanies, remarks;
+    for (const KeyHit& k : keys) {
+        switch (k.field) {
+        case Field::Company:
+            if (const QString v = valueText(w, k); !v.isEmpty()) keyedCompanies << v;
+            w.mask(k.valueStart, k.valueEnd);
+            break;
+        case Field::Country:
+            if (f.country.isEmpty()) f.country = valueText(w, k);
+            w.mask(k.valueStart, k.valueEnd);
+            break;
+        case Field::Remark:
+            if (const QString v = valueText(w, k); !v.isEmpty()) remarks << v;
+            w.mask(k.valueStart, k.valueEnd);
+            break;
+        case Field::Noise:
+            w.mask(k.valueStart, k.valueEnd);
+            break;
+        case Field::Postcode: {
+            qsizetype i = k.valueStart;
+            while (i < k.valueEnd && isBlank(t[i])) ++i;
+            qsizetype e = i;
+            while (e < k.valueEnd && isDigit(t[e])) ++e;
+            if (e - i == 6) {
+                addUnique(f.postcodes, t.mid(i, 6).toString());
+                w.mask(k.valueStart, e);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Numbers.
+    const std::vector<NumberToken> numbers = takeNumbers(w);
+    for (const NumberToken& n : numbers) {
+        if (n.kind == NumberToken::Mobile) addUnique(f.mobiles, n.value);
+        if (n.kind == NumberToken::Phone) addUnique(f.phones, n.value);
+    }
+    for (const NumberToken& n : numbers)
+        if (n.kind == NumberToken::Postcode) addUnique(f.postcodes, n.value);
+    // A chat header: a line of one word (the account) and a time.
+    for (const NumberToken& n : numbers) {
+        if (n.kind != NumberToken::Time) continue;
+        qsizetype a = n.start, b = n.end;
+        while (a > 0 && t[a - 1] != u'\n') --a;
+        while (b < t.size() && t[b] != u'\n') ++b;
+        if (wordsOf(t, a, b, false).size() <= 1) w.mask(a, b);
+    }
+    // A phone without area code after its key ("电话:7654321"), or standing alone.
+    if (f.phones.isEmpty()) {
+        auto local = [&](qsizetype from, qsizetype to) {
+            for (const Word& wd : wordsOf(t, from, to, false)) {
+                const QStringView v = wordText(t, wd);
+                if (v.size() >= 7 && v.size() <= 8 && v[0] >= u'2' && v[0] <= u'9' &&
+                    std::all_of(v.begin(), v.end(), [](QChar c) { return isDigit(c); })) {
+                    f.phones << v.toString();
+                    w.mask(wd.start, wd.end);
+                    return true;
+                }
+            }
+            return false;
+        };
+        bool found = false;
+        for (const KeyHit& k : keys)
+            if (!found && (k.field == Field::Phone || k.field == Field::Mobile)) found = local(k.valueStart, k.valueEnd);
+        if (!found) local(0, t.size());
+    }
     f.mobile = f.mobiles.value(0);
     f.phone = f.phones.value(0);
-    if (f.phone.isEmpty()) {
-        // A local number standing alone ("83216789") when no number has its area code.
-        static const RX local(QStringLiteral("(?:^|[ ,\\n])([2-9][0-9]{6,7})(?=$|[ ,\\n])"));
-        if (const auto m = local.match(t); m.hasMatch()) {
-            f.phone = m.captured(1);
-            f.phones << f.phone;
-            t.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral(","));
-        }
-    }
-
-    // Postcode: a keyed one first, then one in brackets, else the last.
-    for (const QString& v : keyed.values.value(QStringLiteral("postcode"))) {
-        const QString d = digitsOnly(v);
-        if (d.size() == 6) addUnique(f.postcodes, d);
-    }
-    for (const Found& p : numbers.postcodes) addUnique(f.postcodes, p.value);
     f.postcode = f.postcodes.value(0);
 
-    // Address: the keyed region and street, or the piece naming a region best.
+    // The region: from the keyed levels, else the place in the text that
+    // names most levels and has a street after it.
     const Divisions& div = Divisions::shipped();
-    auto clean = [](QString s) {
-        static const RX noDigits(QStringLiteral("[,]+"));
-        s.replace(noDigits, QStringLiteral(" "));
-        return s.simplified();
-    };
-    QString addressPiece;
     Region region;
-    QString street, prefix;
-    const QString area = clean(keyed.values.value(QStringLiteral("area")).join(u' '));
-    QStringList keyedAddresses;
-    for (const QString& a : keyed.values.value(QStringLiteral("address"))) keyedAddresses << a;
-    const QList<Piece> pieces = piecesOf(t);
-    if (!area.isEmpty()) {
-        region = div.find(area);
-        const QString detail = clean(keyedAddresses.join(u' '));
-        const Region inner = div.find(detail);
-        if (!region.found()) region = inner;
-        // "市:呼伦贝尔市" + "地址:满洲里市…": the district opens the detail.
-        if (region.found() && region.district.isEmpty()) {
-            const Region joined = div.find(area + u' ' + detail);
-            if (joined.found() && !joined.district.isEmpty() && joined.city == region.city) region = joined;
-        }
-        street = detail;
-        if (!area.isEmpty() && region.found()) {
-            // The detail often repeats the region: "南山区科技园…".
-            const QStringList levels = {region.province, div.provinceFullName(region.province), region.city,
-                                        region.district};
-            for (bool cut = true; cut;) {
-                cut = false;
-                street = street.trimmed();
-                for (const QString& l : levels)
-                    if (!l.isEmpty() && street.startsWith(l)) {
-                        street = street.mid(l.size());
-                        cut = true;
+    qsizetype streetFrom = -1, streetTo = -1;
+    const KeyHit* address = nullptr;
+    for (const KeyHit& k : keys)
+        if (k.field == Field::Address && !address && !wordsOf(t, k.valueStart, k.valueEnd, false).empty()) address = &k;
+    QStringList areaValues;
+    for (const KeyHit& k : keys)
+        if (k.field == Field::Area || k.field == Field::AreaSingle) areaValues << valueText(w, k);
+    bool keyedRegion = false;
+    if (!areaValues.isEmpty()) {
+        region = div.find(areaValues.join(u' '));
+        if (region.found()) {
+            keyedRegion = true;
+            for (const KeyHit& k : keys)
+                if (k.field == Field::Area || k.field == Field::AreaSingle) w.mask(k.valueStart, k.valueEnd);
+            region.start = region.end = -1;
+            if (address) {
+                streetFrom = address->valueStart;
+                streetTo = address->valueEnd;
+                // The detail often repeats the region, or opens with the district.
+                qsizetype at = streetFrom;
+                while (at < streetTo && (isBlank(t[at]) || isHardSeparator(t[at]))) ++at;
+                const Region again = div.regionAt(t, at);
+                if (again.found() && again.end <= streetTo &&
+                    (again.province == region.province || again.city == region.city)) {
+                    if (region.district.isEmpty() && again.city == region.city) region.district = again.district;
+                    streetFrom = again.end;
+                } else if (region.district.isEmpty() && !region.city.isEmpty()) {
+                    if (const qsizetype n = div.countyOfCityAt(t, at, region.city); n > 0) {
+                        region.district = t.mid(at, n).toString();
+                        streetFrom = at + n;
                     }
+                }
             }
-        } else if (inner.found() && inner.start == 0) {
-            street = detail.mid(inner.end).trimmed();
         }
-        addressPiece = area + u' ' + detail;
-    } else {
+    }
+    if (!keyedRegion) {
         int best = 0;
-        const QString keyedAddress = keyedAddresses.join(u' ');
-        const QStringList keyedCompanies = keyed.values.value(QStringLiteral("company"));
-        for (const Piece& p : pieces) {
-            if (keyedCompanies.contains(p.text)) continue;
-            const Region r = div.find(p.text);
-            if (!r.found()) continue;
-            // What follows an address key is the address, before any other line naming a place.
-            const int score = regionScore(r, p.text.size() - r.end) + (keyedAddress.contains(p.text) ? 3 : 0);
+        for (const Region& r : div.findAll(t)) {
+            int score = int(!r.province.isEmpty()) + int(!r.city.isEmpty()) + 2 * int(!r.district.isEmpty());
+            if (address && r.start >= address->valueStart && r.start < address->valueEnd) score += 3;
+            // What follows in the same word: a company named after its city,
+            // or the street.
+            qsizetype e = r.end;
+            while (e < t.size() && !isHardSeparator(t[e]) && !isBlank(t[e])) ++e;
+            const QStringView glued = t.mid(r.end, e - r.end);
+            if (!glued.isEmpty() && companyEnd(t.mid(r.start, e - r.start)) > 0 && !isStreetWord(glued.left(companyEnd(t.mid(r.start, e - r.start)))))
+                score -= 6;
+            else {
+                qsizetype s = r.end;
+                while (s < t.size() && (isBlank(t[s]) || t[s] == u'/' || t[s] == u'-')) ++s;
+                qsizetype s2 = s;
+                while (s2 < t.size() && !isHardSeparator(t[s2])) ++s2;
+                if (s2 - s >= 2 && isStreetWord(t.mid(s, s2 - s))) score += 2;
+            }
             if (score > best) {
                 best = score;
                 region = r;
-                addressPiece = p.text;
             }
         }
         if (region.found()) {
-            prefix = trimmedPiece(addressPiece.left(region.start));
-            street = trimmedPiece(addressPiece.mid(region.end));
-        } else {
-            // No place name: the longest piece with a street word.
-            static const RX streetWord(QStringLiteral("[路街道巷弄号楼室栋幢座村镇乡苑园院区]"));
-            for (const Piece& p : pieces)
-                if (p.text.size() >= 5 && streetWord.match(p.text).hasMatch() && p.text.size() > street.size() &&
-                    !looksLikeName(p.text)) {
-                    street = p.text;
-                    addressPiece = p.text;
-                }
+            streetFrom = region.end;
+            streetTo = streetFrom;
+            while (streetTo < t.size() && !isHardSeparator(t[streetTo])) ++streetTo;
+            if (address && region.start >= address->valueStart && region.start < address->valueEnd)
+                streetTo = std::min(streetTo, address->valueEnd);
         }
     }
     f.province = region.province;
     f.city = region.city;
     f.district = region.district;
-    if (f.district.isEmpty() && region.found()) f.district = townAtStart(street);
 
-    // Names: keyed first, then pieces and the words around the address.
-    QList<Found> names;
-    for (const QString& v : keyed.values.value(QStringLiteral("name"))) {
-        static const RX apart(QStringLiteral("[ ,;]"));
-        const QString n = v.split(apart, Qt::SkipEmptyParts).value(0);
-        if (!n.isEmpty() && n.size() <= 24 && !kNotNames.contains(n)) names << Found{n, -1};
-    }
-    // "张三收", "张三(收)": the receiver marked as such.
-    auto unmarked = [](QString w) {
-        // "金正恩?", "张三。": chat punctuation after the name.
-        static const RX trailing(QStringLiteral("[?!.~\\x{3002}\\x{2026}]+$"));
-        w.remove(trailing);
-        static const RX marked(QStringLiteral("^(.{2,20}?)[ ]{0,2}(?:\\(?(?:收件|收货|收)\\)?|\\((?:先生|女士|小姐)\\)?)$"));
-        const auto m = marked.match(w);
-        return m.hasMatch() && looksLikeName(m.captured(1)) ? m.captured(1) : w;
-    };
-    auto consider = [&](const QString& s, qsizetype at) {
-        for (QString w : s.split(u' ', Qt::SkipEmptyParts)) {
-            w = unmarked(w.section(u':', -1));  // "收货信息:蓝可儿"
-            if (looksLikeName(w)) names << Found{w, at};
-        }
-    };
-    if (!prefix.isEmpty()) {
-        // "张三 广东省…", "到杭州市…": a name before the place, never a lone word.
-        consider(prefix, -1);
-    }
-    // A name after the street, set off by a blank ("…3号 找 张飞 手机"): words of
-    // one character and key words around it go with it.
-    QString tailName;
-    QStringList remarks;
-    {
-        static const RX filler(QStringLiteral("^(?:.|手机|电话|手机号|联系电话|收件人|收货人|联系人|收件|收货)$"));
-        // "…88号 周一至周五送货": a wish for the courier after the street.
-        static const RX wish(QStringLiteral(
-            "^[^0-9]{0,12}(?:送货|派送|送达|配送|签收|门卫|快递柜|驿站|代收|电话联系|打电话|谢谢|尽快发货)[^0-9]{0,8}$"));
-        QStringList words = street.split(u' ', Qt::SkipEmptyParts);
-        const qsizetype before = words.size();
-        while (words.size() > 1 && wish.match(words.last()).hasMatch()) {
-            const QString w = words.takeLast();
-            if (!kNotNames.contains(w) || w.size() > 4) remarks.prepend(w);
-        }
-        while (words.size() > 1 && filler.match(words.last()).hasMatch()) words.removeLast();
-        if (words.size() > 1 && looksLikeName(unmarked(words.last()))) {
-            tailName = unmarked(words.takeLast());
-            while (words.size() > 1 && filler.match(words.last()).hasMatch()) words.removeLast();
-            if (hasSurname(tailName)) {
-                names << Found{tailName, 0};
-                street = words.join(u' ');
-                tailName.clear();
+    QList<Candidate> names, companies;
+    // The street and what stands after it in its piece.
+    std::vector<Word> street;
+    if (streetFrom >= 0) {
+        while (streetFrom < streetTo && (t[streetFrom] == u'/' || t[streetFrom] == u'-')) ++streetFrom;
+        street = wordsOf(t, streetFrom, streetTo, true);
+        while (!street.empty()) {
+            const Word last = street.back();
+            const QStringView text = wordText(t, last);
+            if (isFiller(text)) {
+                street.pop_back();
+            } else if (isWish(text)) {
+                remarks << text.toString();
+                street.pop_back();
+            } else if (const qsizetype e = companyEnd(text);
+                       e > 0 && (e == text.size() || isFiller(text.mid(e)) || looksLikeName(cleanName(text.mid(e))))) {
+                std::vector<Word> one = {last};
+                size_t i = 0;
+                readWord(t, one, i, names, companies, 0);
+                street.pop_back();
+            } else if (street.size() > 1) {
+                // "… 马 云": a name set apart after the street.
+                std::vector<Word> pair;
+                if (street.size() > 2 && wordText(t, street[street.size() - 2]).size() == 1)
+                    pair = {street[street.size() - 2], last};
+                QList<Candidate> found;
+                QList<Candidate> none;
+                size_t i = 0;
+                if (!pair.empty()) readWord(t, pair, i, found, none, 0);
+                if (!found.isEmpty() && i == 1) {
+                    names << found.first();
+                    street.pop_back();
+                    street.pop_back();
+                    continue;
+                }
+                const QString n = cleanName(text);
+                if (looksLikeName(n) && (!isStreetWord(n) || hasSurname(n))) {
+                    names << Candidate{n, last.start, nameStrength(n)};
+                    street.pop_back();
+                } else {
+                    break;
+                }
+            } else {
+                break;
             }
-        } else if (words.size() < before) {
-            street = words.join(u' ');
         }
-        if (!tailName.isEmpty()) tailName = tailName + u'\n' + words.join(u' ');
+        if (!street.empty()) {
+            f.street = w.written(street.front().start, street.back().end);
+            // "长安镇 长青南路128号": the town and the street read as one.
+            const QStringView first = wordText(t, street.front());
+            if (street.size() > 1 && allHan(first) && endsWithAny(first, {u"镇", u"乡", u"街道", u"街道办事处", u"街办"})) {
+                const QString firstWritten = w.written(street.front().start, street.front().end);
+                if (f.street.startsWith(firstWritten + u' ')) f.street.remove(firstWritten.size(), 1);
+            }
+        }
     }
-    for (const Piece& p : pieces) {
-        if (p.text == addressPiece) continue;
-        consider(p.text, p.at);
-    }
-    // A name without a known surname after the street, when nothing else names one.
-    if (names.isEmpty() && !tailName.isEmpty()) {
-        names << Found{tailName.section(u'\n', 0, 0), 0};
-        street = tailName.section(u'\n', 1);
-    }
-    // Keyed names lead; among the rest a known surname wins, then the first.
-    int chosen = -1;
-    for (int i = 0; i < names.size() && chosen < 0; ++i)
-        if (names[i].at == -1 && !keyed.values.value(QStringLiteral("name")).isEmpty() && i == 0) chosen = 0;
-    for (int i = 0; i < names.size() && chosen < 0; ++i)
-        if (hasSurname(names[i].value)) chosen = i;
-    if (chosen < 0 && !names.isEmpty()) chosen = 0;
-    if (chosen >= 0) f.name = names[chosen].value;
-    addUnique(f.names, f.name);
-    for (const Found& n : names) addUnique(f.names, n.value);
+    const qsizetype addressStart = region.start >= 0 ? region.start : streetFrom;
+    const qsizetype addressEnd = street.empty() ? (region.end >= 0 ? region.end : streetFrom) : street.back().end;
 
-    // Company: keyed, or a piece of its own ending like a company.
-    for (const QString& v : keyed.values.value(QStringLiteral("company"))) addUnique(f.companies, v.simplified());
-    static const RX companyEnd(QStringLiteral(
-        "^[^,]{2,40}(有限公司|公司|事务所|经销部|分行|支行|大学|中学|小学|学院|委员会|医院|法院|检察院|研究所|研究院|"
-        "办事处|营业部|工作室|商行|门市部|厂|集团|中心|幼儿园|银行)$"));
-    static const RX digit(QStringLiteral("[0-9]"));
-    const QString keyedPlace = keyed.values.value(QStringLiteral("address")).join(u' ') + u' ' + area;
-    for (const Piece& p : pieces)
-        if (p.text != addressPiece && !keyedPlace.contains(p.text) && !digit.match(p.text).hasMatch() &&
-            companyEnd.match(p.text).hasMatch())
-            addUnique(f.companies, p.text);
+    // Names and companies elsewhere: keyed names first.
+    for (const KeyHit& k : keys) {
+        if (k.field != Field::Name && k.field != Field::Receiver) continue;
+        std::vector<Word> words = wordsOf(t, k.valueStart, k.valueEnd, true);
+        if (words.empty()) continue;
+        QList<Candidate> found, unused;
+        size_t i = 0;
+        readWord(t, words, i, found, unused, 2);
+        if (!found.isEmpty()) {
+            names << found.first();
+        } else {
+            const QString n = cleanName(wordText(t, words[0]));
+            if (!n.isEmpty() && n.size() <= 24 && !notNames().contains(n) && !isFiller(n)) names << Candidate{n, words[0].start, 4};
+        }
+    }
+    {
+        std::vector<Word> words = wordsOf(t, 0, t.size(), false);
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (addressStart >= 0 && words[i].end > addressStart && words[i].start < addressEnd) {
+                // Before the region in its word: "寄到杭州市…", "张三广东省…".
+                if (region.start > words[i].start) {
+                    std::vector<Word> one = {{words[i].start, region.start}};
+                    size_t j = 0;
+                    readWord(t, one, j, names, companies, 0);
+                }
+                continue;
+            }
+            readWord(t, words, i, names, companies, 0);
+        }
+    }
+    std::stable_sort(names.begin(), names.end(), [](const Candidate& a, const Candidate& b) {
+        return a.strength != b.strength ? a.strength > b.strength : a.at < b.at;
+    });
+    for (const Candidate& n : names) addUnique(f.names, n.value);
+    f.name = f.names.value(0);
+
+    for (const QString& c : keyedCompanies) addUnique(f.companies, c);
+    std::stable_sort(companies.begin(), companies.end(), [](const Candidate& a, const Candidate& b) { return a.at < b.at; });
+    for (const Candidate& c : companies) addUnique(f.companies, c.value);
     f.company = f.companies.value(0);
 
-    f.country = keyed.values.value(QStringLiteral("country")).value(0).simplified();
-    f.annotation = keyed.values.value(QStringLiteral("remark")).join(u' ').simplified();
-    if (f.annotation.isEmpty()) f.annotation = remarks.join(u' ');
-
-    f.street = street.simplified();
-    // A street that is only a leftover word of the name is no street.
+    f.annotation = remarks.join(u' ').simplified();
+    if (f.street.isEmpty() && streetFrom < 0) {
+        // No place named: the longest piece that reads as a street.
+        std::vector<Word> best;
+        qsizetype i = 0;
+        while (i < t.size()) {
+            while (i < t.size() && isHardSeparator(t[i])) ++i;
+            qsizetype e = i;
+            while (e < t.size() && !isHardSeparator(t[e])) ++e;
+            std::vector<Word> words = wordsOf(t, i, e, true);
+            while (!words.empty() && !isStreetWord(wordText(t, words.back()))) words.pop_back();
+            while (!words.empty() && !isStreetWord(wordText(t, words.front()))) words.erase(words.begin());
+            if (!words.empty() && words.back().end - words.front().start >= 5 &&
+                (best.empty() || words.back().end - words.front().start > best.back().end - best.front().start))
+                best = words;
+            i = e;
+        }
+        if (!best.empty()) f.street = w.written(best.front().start, best.back().end);
+    }
+    while (!f.street.isEmpty() && QStringView(u"~.。!！?？…,，;；:：-").contains(f.street.back())) f.street.chop(1);
+    f.street = f.street.trimmed();
     if (f.street == f.name) f.street.clear();
     addUnique(f.addresses, f.street);
     return f;
