@@ -127,6 +127,9 @@ qsizetype companyEnd(QStringView w) {
                 best = end;
         }
     }
+    // A shop: 小天鹅火锅店 (a name of three characters at least before 店).
+    if (best < 0 && w.size() >= 4 && w.endsWith(u'店') && std::none_of(w.begin(), w.end(), [](QChar c) { return isDigit(c); }))
+        best = w.size();
     // 厂 inside a street ("1号厂房") is no company.
     if (best > 0 && best < w.size() && w[best - 1] == u'厂' && w[best] == u'房') return -1;
     return best;

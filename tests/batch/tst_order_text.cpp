@@ -28,10 +28,9 @@ class TestOrderText : public QObject {
     Q_OBJECT
 
 private slots:
-    // Two written sets of texts of the five kinds clerks paste: the first
-    // the recogniser was tuned on, the second (other places, names and
-    // wording) it was not. Each is read as pasted and as the window shows it
-    // after tidying.
+    // Two written sets of texts of the five kinds clerks paste, each read as
+    // pasted and as the window shows it after tidying, and a generated set
+    // varied in every dimension (its held-out sibling is scored apart).
     void quality_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("texts");
@@ -41,6 +40,8 @@ private slots:
         QTest::newRow("set 1 tidied") << "order_texts.jsonl" << 200 << 180 << true;
         QTest::newRow("set 2") << "order_texts_fresh.jsonl" << 60 << 54 << false;
         QTest::newRow("set 2 tidied") << "order_texts_fresh.jsonl" << 60 << 54 << true;
+        // Generated texts varied in every dimension (make_varied_order_texts.py --seed 1).
+        QTest::newRow("varied") << "order_texts_varied.jsonl" << 400 << 392 << false;
     }
     void quality() {
         QFETCH(QString, file);
@@ -219,6 +220,117 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, field);
         QTEST(fieldOf(recognizeOrderText(text), field), "want");
+    }
+
+    // Forms real shop pages and chats use, each with the fields it must give.
+    void forms_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("want");  // field=value
+        QTest::newRow("company without key after the street")
+            << QStringLiteral("收货人：张伟 13800138000 陕西省西安市雁塔区科技路48号创业广场B座2406室 西安市海纳服饰有限公司")
+            << QStringList{"name=张伟", "company=西安市海纳服饰有限公司", "street=科技路48号创业广场B座2406室", "city=西安市"};
+        QTest::newRow("company glued before the name")
+            << QStringLiteral("北京市朝阳区建国路88号现代城A座2101室 北京市中澜物流有限公司何俊杰14791234567")
+            << QStringList{"name=何俊杰", "company=北京市中澜物流有限公司", "mobile=14791234567", "street=建国路88号现代城A座2101室"};
+        QTest::newRow("hospital after the street")
+            << QStringLiteral("广东省广州市越秀区中山二路58号 广州市第一人民医院 陈静 13912345678")
+            << QStringList{"name=陈静", "company=广州市第一人民医院", "street=中山二路58号"};
+        QTest::newRow("nickname in brackets after the name")
+            << QStringLiteral("欧阳宇轩（喵了个咪）手机：13712345678 浙江省杭州市西湖区文三路259号")
+            << QStringList{"name=欧阳宇轩", "mobile=13712345678", "street=文三路259号"};
+        QTest::newRow("title in brackets")
+            << QStringLiteral("李小龙(先生) 13612345678 广东省佛山市顺德区大良街道1号")
+            << QStringList{"name=李小龙"};
+        QTest::newRow("buyer account and consignee")
+            << QStringLiteral("订单编号：2024051223456789\n买家：追风少年\n收货地址：檀娜，86-18512345678，江苏省 南京市 鼓楼区 汉口路22号，210093")
+            << QStringList{"name=檀娜", "mobile=18512345678", "postcode=210093", "street=汉口路22号"};
+        QTest::newRow("sender before receiver")
+            << QStringLiteral("寄件人：王强 13800001111 上海市浦东新区张江路665号\n收件人：赵敏 13900002222 四川省成都市武侯区人民南路四段12号")
+            << QStringList{"name=赵敏", "mobile=13900002222", "city=成都市", "street=人民南路四段12号"};
+        QTest::newRow("receiver before sender")
+            << QStringLiteral("收件人：赵敏 13900002222 四川省成都市武侯区人民南路四段12号\n发件人：王强 13800001111 上海市浦东新区张江路665号")
+            << QStringList{"name=赵敏", "mobile=13900002222", "city=成都市"};
+        QTest::newRow("street note in brackets, page button dropped")
+            << QStringLiteral("刘洋，13512345678，浙江省杭州市上城区解放路18号金都大厦1701室（南门进）[复制]")
+            << QStringList{"street=解放路18号金都大厦1701室（南门进）"};
+        QTest::newRow("building and room in square brackets")
+            << QStringLiteral("孙丽 13612345678 浙江省杭州市西湖区翠苑一区【5栋302】")
+            << QStringList{"street=翠苑一区【5栋302】", "name=孙丽"};
+        QTest::newRow("bracket after the house number")
+            << QStringLiteral("周杰 13712345678 江苏省南京市鼓楼区中山路1号(3栋2单元)")
+            << QStringList{"street=中山路1号(3栋2单元)", "city=南京市"};
+        QTest::newRow("landline extension as written")
+            << QStringLiteral("联系人：吴凡\n电话：028-72041831转分机4314\n地址：四川省成都市青羊区西大街1号")
+            << QStringList{"phone=028-72041831转分机4314"};
+        QTest::newRow("mobile extension 转")
+            << QStringLiteral("郑爽 17012345678转1234 湖南省长沙市岳麓区麓山南路2号")
+            << QStringList{"mobile=17012345678转1234", "name=郑爽"};
+        QTest::newRow("mobile extension after a hyphen")
+            << QStringLiteral("郑爽 18812345678-5678 湖南省长沙市岳麓区麓山南路2号")
+            << QStringList{"mobile=18812345678-5678"};
+        QTest::newRow("landline spaced around its hyphen")
+            << QStringLiteral("冯三 0755 - 2688 1234 广东省深圳市南山区科技园1号")
+            << QStringList{"phone=0755-26881234", "name=冯三"};
+        QTest::newRow("area code in brackets, hyphen inside")
+            << QStringLiteral("冯三 (0755)8888-8888 广东省深圳市南山区科技园1号")
+            << QStringList{"phone=0755-88888888"};
+        QTest::newRow("hong kong number")
+            << QStringLiteral("陈大文 852-61234567 香港九龙油尖旺区弥敦道1号")
+            << QStringList{"phone=852-61234567", "name=陈大文", "district=油尖旺区"};
+        QTest::newRow("taiwan number in groups")
+            << QStringLiteral("林志玲 +886 912 345 678 台湾省台北市信义区信义路五段7号")
+            << QStringList{"phone=+886-912345678", "name=林志玲"};
+        QTest::newRow("postcode key with a blank")
+            << QStringLiteral("王芳 13912345678 广东省深圳市南山区科技园路1号 邮编 518057")
+            << QStringList{"postcode=518057", "street=科技园路1号"};
+        QTest::newRow("postcode key written out")
+            << QStringLiteral("王芳 13912345678 广东省深圳市南山区科技园路1号 邮政编码518057")
+            << QStringList{"postcode=518057", "street=科技园路1号"};
+        QTest::newRow("municipality with 市辖区")
+            << QStringLiteral("李雷 13800001111 北京市北京市市辖区朝阳区建国路1号")
+            << QStringList{"province=北京", "city=北京市", "district=朝阳区", "street=建国路1号"};
+        QTest::newRow("county run by the province")
+            << QStringLiteral("李雷 13800001111 湖北省省直辖县级行政区划仙桃市沙嘴街道新华街1号")
+            << QStringList{"province=湖北", "city=仙桃市", "district=", "street=沙嘴街道新华街1号"};
+        QTest::newRow("sansha district")
+            << QStringLiteral("李雷 13800001111 海南省三沙市西沙区永兴岛北京路1号")
+            << QStringList{"city=三沙市", "district=西沙区", "street=永兴岛北京路1号"};
+        QTest::newRow("town of a city without districts")
+            << QStringLiteral("李雷 13800001111 广东省东莞市长安镇长青南路128号")
+            << QStringList{"city=东莞市", "district=", "street=长安镇长青南路128号"};
+        QTest::newRow("spaced name")
+            << QStringLiteral("收件人：马 云\n手机：13800138000\n地址：浙江省杭州市余杭区文一西路969号")
+            << QStringList{"name=马云"};
+        QTest::newRow("name with 先生 in brackets")
+            << QStringLiteral("赵六（先生） 13612345678 广东省佛山市顺德区大良街道1号")
+            << QStringList{"name=赵六"};
+        QTest::newRow("office ending")
+            << QStringLiteral("北京市海淀区中关村大街1号 北京大学办事处 钱七 13612345678")
+            << QStringList{"company=北京大学办事处", "name=钱七"};
+        QTest::newRow("group ending")
+            << QStringLiteral("上海市黄浦区南京东路1号 上海新世界集团 孙悟空 13612345678")
+            << QStringList{"company=上海新世界集团", "name=孙悟空"};
+        QTest::newRow("city hospital")
+            << QStringLiteral("江苏省苏州市姑苏区观前街1号 苏州市立医院 猪八戒 13612345678")
+            << QStringList{"company=苏州市立医院"};
+        QTest::newRow("school, name last")
+            << QStringLiteral("湖南省长沙市开福区湘春路1号 长沙市第一中学 13612345678 唐僧")
+            << QStringList{"company=长沙市第一中学", "name=唐僧"};
+        QTest::newRow("service centre")
+            << QStringLiteral("四川省成都市金牛区蜀汉路1号 成都市社区服务中心 沙僧 13612345678")
+            << QStringList{"company=成都市社区服务中心", "name=沙僧"};
+        QTest::newRow("shop")
+            << QStringLiteral("重庆市渝中区解放碑1号 小天鹅火锅店 白龙 13612345678")
+            << QStringList{"company=小天鹅火锅店"};
+    }
+    void forms() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, want);
+        const OrderFields got = recognizeOrderText(text);
+        for (const QString& w : want) {
+            const QString field = w.section(u'=', 0, 0);
+            QCOMPARE(field + u'=' + fieldOf(got, field), w);
+        }
     }
 
     // "含省市": ticked puts in front what the address lacks, unticked takes it out.
