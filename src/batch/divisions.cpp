@@ -8,8 +8,7 @@ namespace batch {
 namespace {
 
 bool isMunicipality(const QString& full) {
-    return full == QLatin1String("北京市") || full == QLatin1String("天津市") || full == QLatin1String("上海市") ||
-           full == QLatin1String("重庆市");
+    return full == u"北京市" || full == u"天津市" || full == u"上海市" || full == u"重庆市";
 }
 
 // What may stand between two levels: "浙江省 杭州市", "浙江省/杭州市", "浙江省-杭州市".
@@ -268,6 +267,11 @@ Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& 
             ++holders;
         }
     }
+    // A township alone (白沙乡) is a street's town, not Taiwan's county.
+    if (county >= 0 && city < 0 && province < 0 &&
+        (counties_[size_t(county)].name.endsWith(u'乡') || counties_[size_t(county)].name.endsWith(u'镇')))
+        return none;
+    const int written = (province >= 0 ? 1 : 0) | (city >= 0 ? 2 : 0) | (county >= 0 ? 4 : 0);
     if (county >= 0 && city < 0) {
         if (holders == 1)
             city = counties_[size_t(county)].city;
@@ -297,6 +301,7 @@ Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& 
     if (county >= 0) r.district = counties_[size_t(county)].name;
     r.start = at;
     r.end = pos;
+    r.written = written;
     return r;
 }
 

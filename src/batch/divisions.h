@@ -17,6 +17,7 @@ struct Region {
     QString district;  // 南山区, 汨罗市, 长阳土家族自治县
     qsizetype start = -1;  // where the region text starts in the searched text
     qsizetype end = -1;    // just after it
+    int written = 0;       // the levels named in the text: 1 province, 2 city, 4 district
     bool found() const { return start >= 0; }
     int levels() const { return int(!province.isEmpty()) + int(!city.isEmpty()) + int(!district.isEmpty()); }
 };

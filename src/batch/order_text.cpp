@@ -20,7 +20,8 @@ const QString kSurnames = QStringLiteral(
     "巫聂祁申艾尚靳华房裴曲苗岳梅卞储池米练揭禤麦植冼岑利古符卜占查郎茅苟芦管扈仇连鞠邬隋晏郜滕沙窦"
     "晋乔杭裘邝麻仲荣鲍丰戚解伏庄应宫盛刁付安冉敖衣冷辛乐佟郁游瞿蒲闵娄粟蓬全强耿宗迟巩都阙商卫桂危佘匡"
     "和昌湛农仝帅原逯钮缪习红达母那寇过补仉畅亓宿羊禹铁竺戈芮郦宦归栗谈帖哈阿买依努热朴"
-    "陶毕成穆时牟尤阳司吉简娄窦岑席柏臧姬师桑郎甄丛虞明邝郗蒯隗缑訾逄滑厍麴晁鄢凃佴璩党宫");
+    "陶毕成穆时牟尤阳司吉简娄窦岑席柏臧姬师桑郎甄丛虞明邝郗蒯隗缑訾逄滑厍麴晁鄢凃佴璩党宫"
+    "章苑闻凤花葛荀靖皮尉宓蔺");
 const QStringList kCompoundSurnames = {
     QStringLiteral("欧阳"), QStringLiteral("司马"), QStringLiteral("上官"), QStringLiteral("诸葛"), QStringLiteral("东方"),
     QStringLiteral("皇甫"), QStringLiteral("慕容"), QStringLiteral("尉迟"), QStringLiteral("公孙"), QStringLiteral("令狐"),
@@ -89,7 +90,7 @@ bool isStreetWord(QStringView w) {
 // The short courier wishes and chat words after an address.
 bool isWish(QStringView w) {
     for (QChar c : w)
-        if (isDigit(c)) return false;
+        if (isDigit(c) || c == u'(' || c == u'[') return false;
     return containsAny(w, {u"送货", u"派送", u"送达", u"配送", u"签收", u"门卫", u"快递柜", u"驿站", u"代收", u"打电话",
                            u"电话联系", u"谢谢", u"尽快", u"发货", u"不在家", u"轻放", u"易碎", u"加急", u"麻烦",
                            u"老板", u"辛苦", u"哦", u"哈", u"呀", u"吧", u"啦", u"好的", u"微笑", u"亲"});
@@ -205,7 +206,7 @@ const std::vector<KeyWord>& keyWords() {
                                    u"收货信息", u"收件信息", u"收货人信息", u"收件人信息"});
         add(Field::Postcode, true, {u"邮政编码", u"邮编"});
         add(Field::Company, false, {u"公司名称", u"单位名称", u"工作单位", u"公司", u"单位"});
-        add(Field::Country, false, {u"国家"});
+        add(Field::Country, true, {u"国家"});
         add(Field::Remark, true, {u"买家留言", u"留言", u"备注"});
         add(Field::Noise, true, {u"订单编号", u"订单号", u"交易号", u"买家昵称", u"买家账号", u"会员名", u"买家",
                                  u"旺旺"});
@@ -230,7 +231,15 @@ const QHash<QChar, std::vector<const KeyWord*>>& keysByFirst() {
 struct KeyHit {
     Field field;
     qsizetype keyStart, valueStart, valueEnd;
+    int level = 0;  // of an area key: 1 province, 2 city, 3 county, 0 all of them
 };
+
+int areaLevel(const QString& key) {
+    if (key.contains(u'省')) return 1;
+    if (key.contains(u'市') && key != u"省市区") return 2;
+    if (key == u"区" || key == u"县" || key == u"区县" || key == u"县区") return 3;
+    return 0;
+}
 
 bool isBlank(QChar c) { return c == u' '; }
 
@@ -251,7 +260,7 @@ std::vector<KeyHit> findKeys(const WorkText& w) {
             qsizetype value = -1;
             if (prev == u'[' && j < t.size() && t[j] == u']') {
                 // "【收货信息】刘备": a label in brackets.
-                hits.push_back({k->field, i - 1, j + 1, -1});
+                hits.push_back({k->field, i - 1, j + 1, -1, areaLevel(k->word)});
                 i = j;
                 break;
             }
@@ -271,7 +280,7 @@ std::vector<KeyHit> findKeys(const WorkText& w) {
             }
             if (value < 0) continue;
             while (value < t.size() && isBlank(t[value])) ++value;
-            hits.push_back({k->field, i, value, -1});
+            hits.push_back({k->field, i, value, -1, areaLevel(k->word)});
             i = value - 1;
             break;
         }
@@ -287,7 +296,10 @@ std::vector<KeyHit> findKeys(const WorkText& w) {
 }
 
 QString valueText(const WorkText& w, const KeyHit& h) {
-    return w.text().mid(h.valueStart, h.valueEnd - h.valueStart).replace(QChar(WorkText::kGap), u' ').simplified();
+    QString v = w.text().mid(h.valueStart, h.valueEnd - h.valueStart);
+    for (QChar& c : v)
+        if (isHardSeparator(c)) c = u' ';
+    return v.simplified();
 }
 
 // ---------------------------------------------------------------- words
@@ -340,10 +352,10 @@ void readWord(QStringView t, const std::vector<Word>& words, size_t& i, QList<Ca
     const QStringView text = wordText(t, words[i]);
     // "马 云": a surname set apart from the given name.
     if (i + 1 < words.size() && words[i + 1].start == words[i].end + 1) {
-        const QStringView next = wordText(t, words[i + 1]);
+        const QString next = cleanName(wordText(t, words[i + 1]));
         const bool surname = (text.size() == 1 && kSurnames.contains(text[0])) || kCompoundSurnames.contains(text.toString());
         if (surname && next.size() <= 2 && allHan(next)) {
-            const QString joined = text.toString() + next.toString();
+            const QString joined = text.toString() + next;
             if (looksLikeName(joined)) {
                 names << Candidate{joined, words[i].start, 2 + bonus};
                 ++i;
@@ -530,9 +542,13 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     const KeyHit* address = nullptr;
     for (const KeyHit& k : keys)
         if (k.field == Field::Address && !address && !wordsOf(t, k.valueStart, k.valueEnd, false).empty()) address = &k;
-    QStringList areaValues;
+    // Keyed levels may come in any order: 市:郴州市 省:湖南 区:桂东县.
+    std::vector<std::pair<int, QString>> levels;
     for (const KeyHit& k : keys)
-        if (k.field == Field::Area || k.field == Field::AreaSingle) areaValues << valueText(w, k);
+        if (k.field == Field::Area || k.field == Field::AreaSingle) levels.emplace_back(k.level, valueText(w, k));
+    std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList areaValues;
+    for (const auto& l : levels) areaValues << l.second;
     bool keyedRegion = false;
     if (!areaValues.isEmpty()) {
         region = div.find(areaValues.join(u' '));
@@ -564,7 +580,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     if (!keyedRegion) {
         int best = 0;
         for (const Region& r : div.findAll(t)) {
-            int score = int(!r.province.isEmpty()) + int(!r.city.isEmpty()) + 2 * int(!r.district.isEmpty());
+            // Levels named count, not those derived: 白沙乡 alone is no region of its own.
+            int score = (r.written & 1) + ((r.written & 2) >> 1) + ((r.written & 4) >> 1);
             if (address && r.start >= address->valueStart && r.start < address->valueEnd) score += 3;
             // What follows in the same word: a company named after its city,
             // or the street.
@@ -633,7 +650,7 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
                     continue;
                 }
                 const QString n = cleanName(text);
-                if (looksLikeName(n) && (!isStreetWord(n) || hasSurname(n))) {
+                if (looksLikeName(n) && !(n.size() >= 3 && isStreetWord(n.right(1)) && n == text)) {
                     names << Candidate{n, last.start, nameStrength(n)};
                     street.pop_back();
                 } else {

@@ -1,5 +1,7 @@
 #include "batch/order_tokens.h"
 
+#include <algorithm>
+
 namespace batch {
 
 namespace {
@@ -99,9 +101,9 @@ QString WorkText::written(qsizetype from, qsizetype to) const {
 
 namespace {
 
-// A run of `count` digits from i, a single blank or hyphen allowed between
-// two of them ("138 0013 8000", "8888-8888"); the end, or -1.
-qsizetype digitsFrom(QStringView t, qsizetype i, int count, QString* digits) {
+// A run of `count` digits from i, a single blank or hyphen allowed after
+// the digits counted in `gaps` ("138 0013 8000", "8888-8888"); the end, or -1.
+qsizetype digitsFrom(QStringView t, qsizetype i, int count, QString* digits, std::initializer_list<int> gaps) {
     int n = 0;
     qsizetype j = i;
     while (j < t.size() && n < count) {
@@ -109,7 +111,8 @@ qsizetype digitsFrom(QStringView t, qsizetype i, int count, QString* digits) {
             *digits += t[j];
             ++n;
             ++j;
-        } else if (n > 0 && (t[j] == u' ' || t[j] == u'-') && j + 1 < t.size() && isDigit(t[j + 1])) {
+        } else if (std::find(gaps.begin(), gaps.end(), n) != gaps.end() && (t[j] == u' ' || t[j] == u'-') &&
+                   j + 1 < t.size() && isDigit(t[j + 1])) {
             ++j;
         } else {
             break;
@@ -156,7 +159,7 @@ qsizetype mobileAt(QStringView t, qsizetype i, QString* value) {
     auto core = [&](qsizetype k) -> qsizetype {
         if (k + 1 >= t.size() || t[k] != u'1' || t[k + 1] < u'3' || t[k + 1] > u'9') return -1;
         QString d;
-        const qsizetype e = digitsFrom(t, k, 11, &d);
+        const qsizetype e = digitsFrom(t, k, 11, &d, {3, 7});
         if (e < 0 || !endsNumber(t, e)) return -1;
         *value = d;
         return extensionFrom(t, e, value);
@@ -190,10 +193,10 @@ qsizetype landlineAt(QStringView t, qsizetype i, QString* value) {
         if (j >= t.size() || t[j] < u'2' || t[j] > u'9') return -1;
         // Without any gap the whole run must be the number: 075583216789.
         QString d;
-        qsizetype e = digitsFrom(t, j, 8, &d);
+        qsizetype e = digitsFrom(t, j, 8, &d, {4});
         if (e < 0 || !endsNumber(t, e)) {
             d.clear();
-            e = digitsFrom(t, j, 7, &d);
+            e = digitsFrom(t, j, 7, &d, {3, 4});
             if (e < 0 || !endsNumber(t, e)) return -1;
         }
         *value = area + u'-' + d;
@@ -217,7 +220,7 @@ qsizetype foreignAt(QStringView t, qsizetype i, QString* value) {
         while (j < t.size() && (t[j] == u' ' || t[j] == u'-') && j - gap < 3) ++j;
         if (j == gap && !plus) return -1;
         QString d;
-        const qsizetype e = digitsFrom(t, j, length, &d);
+        const qsizetype e = digitsFrom(t, j, length, &d, {3, 4, 6});
         if (e < 0 || !endsNumber(t, e)) return -1;
         *value = (plus ? QStringLiteral("+") : QString()) + c.toString() + u'-' + d;
         return extensionFrom(t, e, value);
