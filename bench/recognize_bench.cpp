@@ -25,25 +25,29 @@ const char* kPeerPackage = "address-parse@1.2.19";
 
 bool writeInput(const QString& path) {
     QStringList texts;
-    for (const char* set : {"order_texts.jsonl", "order_texts_fresh.jsonl", "order_texts_varied.jsonl"}) {
+    for (const char* set :
+         {"order_texts.jsonl", "order_texts_fresh.jsonl", "order_texts_varied.jsonl"}) {
         QFile f(QStringLiteral(SOURCE_DIR "/tests/batch/data/") + QLatin1String(set));
         if (!f.open(QIODevice::ReadOnly)) return false;
         while (!f.atEnd()) {
             const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
-            if (o.contains(QStringLiteral("text"))) texts << o.value(QStringLiteral("text")).toString();
+            if (o.contains(QStringLiteral("text")))
+                texts << o.value(QStringLiteral("text")).toString();
         }
     }
     QFile out(path);
     if (texts.isEmpty() || !out.open(QIODevice::WriteOnly)) return false;
     for (int i = 0; i < kTexts; ++i)
-        out.write(QJsonDocument(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("text"), texts[i % texts.size()]}})
+        out.write(QJsonDocument(QJsonObject{{QStringLiteral("id"), i},
+                                            {QStringLiteral("text"), texts[i % texts.size()]}})
                       .toJson(QJsonDocument::Compact) +
                   '\n');
     return true;
 }
 
 // Seconds from start to exit with kTexts lines answered, or -1.
-double timeRun(const QString& exe, const QStringList& args, const QString& input, const QProcessEnvironment& env) {
+double timeRun(const QString& exe, const QStringList& args, const QString& input,
+               const QProcessEnvironment& env) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setStandardInputFile(input);
@@ -58,7 +62,8 @@ double timeRun(const QString& exe, const QStringList& args, const QString& input
     }
     out += p.readAllStandardOutput();
     const double seconds = t.nsecsElapsed() / 1e9;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || out.count('\n') != kTexts) return -1;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || out.count('\n') != kTexts)
+        return -1;
     return seconds;
 }
 
@@ -74,8 +79,9 @@ QString peerFolder(QString* why) {
     if (!QFile::exists(dir + QStringLiteral("/node_modules/address-parse/package.json"))) {
         QDir().mkpath(dir);
         QProcess p;
-        p.start(npm, {QStringLiteral("install"), QStringLiteral("--prefix"), dir, QStringLiteral("--no-audit"),
-                      QStringLiteral("--no-fund"), QStringLiteral("--silent"), QLatin1String(kPeerPackage)});
+        p.start(npm, {QStringLiteral("install"), QStringLiteral("--prefix"), dir,
+                      QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
+                      QStringLiteral("--silent"), QLatin1String(kPeerPackage)});
         if (!p.waitForFinished(300000) || p.exitCode() != 0) {
             *why = QStringLiteral("npm install %1 failed").arg(QLatin1String(kPeerPackage));
             return QString();
@@ -97,8 +103,8 @@ int main(int argc, char** argv) {
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     auto ours = [&] {
-        return timeRun(QStringLiteral(BILLPRINT_EXE), {QStringLiteral("recognize"), QStringLiteral("--jsonl")}, input,
-                       env);
+        return timeRun(QStringLiteral(BILLPRINT_EXE),
+                       {QStringLiteral("recognize"), QStringLiteral("--jsonl")}, input, env);
     };
     QString why;
     const QString peer = peerFolder(&why);
@@ -113,17 +119,21 @@ int main(int argc, char** argv) {
             ms.push_back(s * 1000);
         }
         const auto s = benchpairs::spreadOf(ms);
-        std::printf("billprint recognize --jsonl, %d texts: min %.0f median %.0f max %.0f ms (peer skipped: %s)\n",
-                    kTexts, s.min, s.median, s.max, qPrintable(why));
+        std::printf(
+            "billprint recognize --jsonl, %d texts: min %.0f median %.0f max %.0f ms (peer "
+            "skipped: %s)\n",
+            kTexts, s.min, s.median, s.max, qPrintable(why));
         return 0;
     }
     QProcessEnvironment peerEnv = env;
     peerEnv.insert(QStringLiteral("NODE_PATH"), peer + QStringLiteral("/node_modules"));
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     const auto r = benchpairs::pairs(pairs, ours, [&] {
-        return timeRun(node, {QStringLiteral(SOURCE_DIR "/bench/recognize_peer.js")}, input, peerEnv);
+        return timeRun(node, {QStringLiteral(SOURCE_DIR "/bench/recognize_peer.js")}, input,
+                       peerEnv);
     });
     std::printf("%d texts each, %d pairs\n", kTexts, pairs);
-    benchpairs::report("recognize (billprint recognize --jsonl / address-parse on node)", r, "billprint", "peer", 0.5);
+    benchpairs::report("recognize (billprint recognize --jsonl / address-parse on node)", r,
+                       "billprint", "peer", 0.5);
     return r.ok ? 0 : 1;
 }

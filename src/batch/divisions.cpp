@@ -12,7 +12,9 @@ bool isMunicipality(const QString& full) {
 }
 
 // What may stand between two levels: "浙江省 杭州市", "浙江省/杭州市", "浙江省-杭州市".
-bool isGap(QChar c) { return c == u' ' || c == u'/' || c == u'-'; }
+bool isGap(QChar c) {
+    return c == u' ' || c == u'/' || c == u'-';
+}
 
 qsizetype skipGaps(QStringView t, qsizetype i) {
     while (i < t.size() && isGap(t[i])) ++i;
@@ -31,7 +33,8 @@ QStringList provinceShorts(const QString& full) {
         {QStringLiteral("宁夏回族自治区"), {QStringLiteral("宁夏"), QStringLiteral("宁夏自治区")}},
         {QStringLiteral("西藏自治区"), {QStringLiteral("西藏")}},
         {QStringLiteral("新疆维吾尔自治区"),
-         {QStringLiteral("新疆"), QStringLiteral("新疆维吾尔族自治区"), QStringLiteral("新疆自治区")}},
+         {QStringLiteral("新疆"), QStringLiteral("新疆维吾尔族自治区"),
+          QStringLiteral("新疆自治区")}},
         {QStringLiteral("内蒙古自治区"), {QStringLiteral("内蒙古"), QStringLiteral("内蒙")}},
         {QStringLiteral("香港特别行政区"), {QStringLiteral("香港")}},
         {QStringLiteral("澳门特别行政区"), {QStringLiteral("澳门")}},
@@ -44,11 +47,12 @@ QStringList provinceShorts(const QString& full) {
 // Short forms of a city: 深圳市 → 深圳, 延边朝鲜族自治州 → 延边, 锡林郭勒盟 → 锡林郭勒.
 QString cityShort(const QString& full) {
     static const QStringList peoples = {
-        QStringLiteral("朝鲜族"), QStringLiteral("土家族"), QStringLiteral("苗族"),   QStringLiteral("布依族"),
-        QStringLiteral("侗族"),   QStringLiteral("傣族"),   QStringLiteral("景颇族"), QStringLiteral("白族"),
-        QStringLiteral("哈尼族"), QStringLiteral("彝族"),   QStringLiteral("壮族"),   QStringLiteral("藏族"),
-        QStringLiteral("羌族"),   QStringLiteral("傈僳族"), QStringLiteral("回族"),   QStringLiteral("蒙古"),
-        QStringLiteral("哈萨克"), QStringLiteral("柯尔克孜")};
+        QStringLiteral("朝鲜族"), QStringLiteral("土家族"), QStringLiteral("苗族"),
+        QStringLiteral("布依族"), QStringLiteral("侗族"),   QStringLiteral("傣族"),
+        QStringLiteral("景颇族"), QStringLiteral("白族"),   QStringLiteral("哈尼族"),
+        QStringLiteral("彝族"),   QStringLiteral("壮族"),   QStringLiteral("藏族"),
+        QStringLiteral("羌族"),   QStringLiteral("傈僳族"), QStringLiteral("回族"),
+        QStringLiteral("蒙古"),   QStringLiteral("哈萨克"), QStringLiteral("柯尔克孜")};
     if (full.endsWith(QStringLiteral("自治州"))) {
         qsizetype cut = full.size() - 3;
         for (const QString& p : peoples) {
@@ -57,16 +61,19 @@ QString cityShort(const QString& full) {
         }
         return full.left(cut);
     }
-    for (const QString suffix : {QStringLiteral("地区"), QStringLiteral("市"), QStringLiteral("盟")})
-        if (full.endsWith(suffix) && full.size() - suffix.size() >= 2) return full.left(full.size() - suffix.size());
+    for (const QString suffix :
+         {QStringLiteral("地区"), QStringLiteral("市"), QStringLiteral("盟")})
+        if (full.endsWith(suffix) && full.size() - suffix.size() >= 2)
+            return full.left(full.size() - suffix.size());
     return QString();
 }
 
 // Levels that exports write between the real ones: "北京市市辖区朝阳区",
 // "湖北省省直辖县级行政区划仙桃市".
 const QStringList& fillerLevels() {
-    static const QStringList f = {QStringLiteral("自治区直辖县级行政区划"), QStringLiteral("省直辖县级行政区划"),
-                                  QStringLiteral("直辖县级行政区划"), QStringLiteral("市辖区"), QStringLiteral("县")};
+    static const QStringList f = {
+        QStringLiteral("自治区直辖县级行政区划"), QStringLiteral("省直辖县级行政区划"),
+        QStringLiteral("直辖县级行政区划"), QStringLiteral("市辖区"), QStringLiteral("县")};
     return f;
 }
 
@@ -74,7 +81,8 @@ qsizetype skipFillers(QStringView t, qsizetype pos) {
     for (bool again = true; again;) {
         again = false;
         for (const QString& f : fillerLevels())
-            if (t.mid(pos).startsWith(f) && (f.size() > 1 || pos + 1 >= t.size() || !isHan(t[pos + 1]))) {
+            if (t.mid(pos).startsWith(f) &&
+                (f.size() > 1 || pos + 1 >= t.size() || !isHan(t[pos + 1]))) {
                 pos = skipGaps(t, pos + f.size());
                 again = true;
             }
@@ -129,7 +137,8 @@ void Divisions::addName(const QString& name, Kind kind, int index) {
 }
 
 int Divisions::provinceIndex(const QString& full) {
-    if (const auto it = provinceByName_.constFind(full); it != provinceByName_.cend()) return it.value();
+    if (const auto it = provinceByName_.constFind(full); it != provinceByName_.cend())
+        return it.value();
     const int i = int(provinces_.size());
     const QStringList shorts = provinceShorts(full);
     provinces_.push_back({full, shorts.value(0, full), isMunicipality(full)});
@@ -183,8 +192,8 @@ void Divisions::hitsAt(QStringView text, qsizetype at, std::vector<Hit>& out) co
     std::reverse(out.begin(), out.end());
 }
 
-Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& first, bool useProvince,
-                        bool useCity) const {
+Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& first,
+                        bool useProvince, bool useCity) const {
     Region none;
     int province = -1, city = -1, county = -1;
     bool provinceShort = false, cityShortUsed = false;
@@ -222,7 +231,8 @@ Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& 
             }
             const QString& full = provinces_[size_t(province)].full;
             for (int i = 0; i < int(cities_.size()) && city < 0; ++i)
-                if (cities_[size_t(i)].province == province && cities_[size_t(i)].name == full) city = i;
+                if (cities_[size_t(i)].province == province && cities_[size_t(i)].name == full)
+                    city = i;
         }
     } else if (useCity) {
         for (const Hit& h : *here) {
@@ -238,7 +248,8 @@ Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& 
                 hitsAt(text, skipGaps(text, next), after);
                 bool ownCounty = false;
                 for (const Hit& a : after)
-                    if (a.entry.kind == County && counties_[size_t(a.entry.index)].city == h.entry.index)
+                    if (a.entry.kind == County &&
+                        counties_[size_t(a.entry.index)].city == h.entry.index)
                         ownCounty = true;
                 if (!ends && !ownCounty) continue;
                 cityShortUsed = true;
@@ -269,7 +280,8 @@ Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& 
     }
     // A township alone (白沙乡) is a street's town, not Taiwan's county.
     if (county >= 0 && city < 0 && province < 0 &&
-        (counties_[size_t(county)].name.endsWith(u'乡') || counties_[size_t(county)].name.endsWith(u'镇')))
+        (counties_[size_t(county)].name.endsWith(u'乡') ||
+         counties_[size_t(county)].name.endsWith(u'镇')))
         return none;
     const int written = (province >= 0 ? 1 : 0) | (city >= 0 ? 2 : 0) | (county >= 0 ? 4 : 0);
     if (county >= 0 && city < 0) {
@@ -284,7 +296,8 @@ Region Divisions::chain(QStringView text, qsizetype at, const std::vector<Hit>& 
     const ProvinceInfo& p = provinces_[size_t(province)];
     // 北京中路, 上海路: a municipality's short name names a place only before
     // its own levels.
-    if (county < 0 && provinceShort && p.municipality && pos == skipGaps(text, at + p.shown.size())) return none;
+    if (county < 0 && provinceShort && p.municipality && pos == skipGaps(text, at + p.shown.size()))
+        return none;
     // A bare short name is a word, not a place (广东凉茶); Hong Kong and Macau
     // are written so ("澳门氹仔…"), unless a street is named after them (香港中路).
     if (county < 0 && city < 0 && provinceShort) {
@@ -312,7 +325,8 @@ Region Divisions::chainAt(QStringView text, qsizetype at) const {
     // "吉林市" is a city, not the province 吉林 and a stray 市: each reading is
     // tried and the one reaching furthest down wins.
     Region best;
-    for (const auto& [province, city] : {std::pair{true, true}, std::pair{false, true}, std::pair{false, false}}) {
+    for (const auto& [province, city] :
+         {std::pair{true, true}, std::pair{false, true}, std::pair{false, false}}) {
         const Region r = chain(text, at, hits, province, city);
         if (r.found() && (!best.found() || r.levels() > best.levels() ||
                           (r.levels() == best.levels() && r.end > best.end)))
@@ -321,7 +335,9 @@ Region Divisions::chainAt(QStringView text, qsizetype at) const {
     return best;
 }
 
-Region Divisions::regionAt(QStringView text, qsizetype at) const { return chainAt(text, at); }
+Region Divisions::regionAt(QStringView text, qsizetype at) const {
+    return chainAt(text, at);
+}
 
 Region Divisions::find(QStringView text) const {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
@@ -348,7 +364,8 @@ qsizetype Divisions::countyOfCityAt(QStringView text, qsizetype at, const QStrin
     std::vector<Hit> hits;
     hitsAt(text, at, hits);
     for (const Hit& h : hits)
-        if (h.entry.kind == County && cities_[size_t(counties_[size_t(h.entry.index)].city)].name == city)
+        if (h.entry.kind == County &&
+            cities_[size_t(counties_[size_t(h.entry.index)].city)].name == city)
             return h.length;
     return 0;
 }

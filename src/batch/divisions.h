@@ -12,18 +12,20 @@
 namespace batch {
 
 struct Region {
-    QString province;  // as the slip shows it: 广东, 黑龙江, 北京, 广西, 香港
-    QString city;      // 深圳市, 北京市, 延边朝鲜族自治州, 九龙
-    QString district;  // 南山区, 汨罗市, 长阳土家族自治县
+    QString province;      // as the slip shows it: 广东, 黑龙江, 北京, 广西, 香港
+    QString city;          // 深圳市, 北京市, 延边朝鲜族自治州, 九龙
+    QString district;      // 南山区, 汨罗市, 长阳土家族自治县
     qsizetype start = -1;  // where the region text starts in the searched text
     qsizetype end = -1;    // just after it
     int written = 0;       // the levels named in the text: 1 province, 2 city, 4 district
     bool found() const { return start >= 0; }
-    int levels() const { return int(!province.isEmpty()) + int(!city.isEmpty()) + int(!district.isEmpty()); }
+    int levels() const {
+        return int(!province.isEmpty()) + int(!city.isEmpty()) + int(!district.isEmpty());
+    }
 };
 
 class Divisions {
-public:
+  public:
     // The divisions of the shipped data files (loaded once).
     static const Divisions& shipped();
 
@@ -50,7 +52,7 @@ public:
     // true when the word is the name of a division (full or short).
     bool isName(QStringView word) const;
 
-private:
+  private:
     enum Kind : quint8 { Province, ProvinceShort, City, CityShort, County, Skip };
     struct Entry {
         Kind kind;
@@ -78,7 +80,8 @@ private:
     // Names starting at `at`, longest first.
     void hitsAt(QStringView text, qsizetype at, std::vector<Hit>& out) const;
     Region chainAt(QStringView text, qsizetype at) const;
-    Region chain(QStringView text, qsizetype at, const std::vector<Hit>& hits, bool useProvince, bool useCity) const;
+    Region chain(QStringView text, qsizetype at, const std::vector<Hit>& hits, bool useProvince,
+                 bool useCity) const;
 
     std::vector<ProvinceInfo> provinces_;
     std::vector<CityInfo> cities_;

@@ -14,42 +14,54 @@ namespace {
 using RX = QRegularExpression;
 
 const QString kSurnames = QStringLiteral(
-    "李王张刘陈杨黄赵周吴徐孙朱马胡郭林何高梁郑罗宋谢唐韩曹许邓萧冯曾程蔡彭潘袁于董余苏叶吕魏蒋田杜丁沈姜范傅钟"
-    "卢江汪戴崔任陆廖姚方金邱夏谭韦贾邹石熊孟秦阎薛侯雷白龙段郝孔邵史毛常万顾赖武康贺严尹钱施牛洪龚栾肖詹翁"
-    "阮欧柳莫葛文温易卓樊谷骆喻邢蓝殷饶凌覃伍单祝褚向柯倪庞关闫鲁甘景纪舒屈项涂童齐黎宁兰路俞季包左费汤焦车"
+    "李王张刘陈杨黄赵周吴徐孙朱马胡郭林何高梁郑罗宋谢唐韩曹许邓萧冯曾程蔡彭潘袁于董余苏叶吕魏蒋田杜"
+    "丁沈姜范傅钟"
+    "卢江汪戴崔任陆廖姚方金邱夏谭韦贾邹石熊孟秦阎薛侯雷白龙段郝孔邵史毛常万顾赖武康贺严尹钱施牛洪龚"
+    "栾肖詹翁"
+    "阮欧柳莫葛文温易卓樊谷骆喻邢蓝殷饶凌覃伍单祝褚向柯倪庞关闫鲁甘景纪舒屈项涂童齐黎宁兰路俞季包左"
+    "费汤焦车"
     "巫聂祁申艾尚靳华房裴曲苗岳梅卞储池米练揭禤麦植冼岑利古符卜占查郎茅苟芦管扈仇连鞠邬隋晏郜滕沙窦"
-    "晋乔杭裘邝麻仲荣鲍丰戚解伏庄应宫盛刁付安冉敖衣冷辛乐佟郁游瞿蒲闵娄粟蓬全强耿宗迟巩都阙商卫桂危佘匡"
+    "晋乔杭裘邝麻仲荣鲍丰戚解伏庄应宫盛刁付安冉敖衣冷辛乐佟郁游瞿蒲闵娄粟蓬全强耿宗迟巩都阙商卫桂危"
+    "佘匡"
     "和昌湛农仝帅原逯钮缪习红达母那寇过补仉畅亓宿羊禹铁竺戈芮郦宦归栗谈帖哈阿买依努热朴"
     "陶毕成穆时牟尤阳司吉简娄窦岑席柏臧姬师桑郎甄丛虞明邝郗蒯隗缑訾逄滑厍麴晁鄢凃佴璩党宫"
     "章苑闻凤花葛荀靖皮尉宓蔺");
 const QStringList kCompoundSurnames = {
-    QStringLiteral("欧阳"), QStringLiteral("司马"), QStringLiteral("上官"), QStringLiteral("诸葛"), QStringLiteral("东方"),
-    QStringLiteral("皇甫"), QStringLiteral("慕容"), QStringLiteral("尉迟"), QStringLiteral("公孙"), QStringLiteral("令狐"),
-    QStringLiteral("端木"), QStringLiteral("司徒"), QStringLiteral("夏侯"), QStringLiteral("轩辕"), QStringLiteral("长孙"),
-    QStringLiteral("宇文"), QStringLiteral("西门"), QStringLiteral("南宫"), QStringLiteral("独孤"), QStringLiteral("呼延")};
+    QStringLiteral("欧阳"), QStringLiteral("司马"), QStringLiteral("上官"), QStringLiteral("诸葛"),
+    QStringLiteral("东方"), QStringLiteral("皇甫"), QStringLiteral("慕容"), QStringLiteral("尉迟"),
+    QStringLiteral("公孙"), QStringLiteral("令狐"), QStringLiteral("端木"), QStringLiteral("司徒"),
+    QStringLiteral("夏侯"), QStringLiteral("轩辕"), QStringLiteral("长孙"), QStringLiteral("宇文"),
+    QStringLiteral("西门"), QStringLiteral("南宫"), QStringLiteral("独孤"), QStringLiteral("呼延")};
 
 // Words that stand alone in chats and order pages but are no names.
 const QSet<QString>& notNames() {
     static const QSet<QString> s = {
-        QStringLiteral("收货地址"), QStringLiteral("收货人"), QStringLiteral("收件人"), QStringLiteral("联系人"),
-        QStringLiteral("联系方式"), QStringLiteral("地址"), QStringLiteral("电话"), QStringLiteral("手机"),
-        QStringLiteral("邮编"), QStringLiteral("谢谢"), QStringLiteral("您好"), QStringLiteral("你好"),
-        QStringLiteral("亲亲"), QStringLiteral("好的"), QStringLiteral("在吗"), QStringLiteral("老板"),
-        QStringLiteral("掌柜"), QStringLiteral("发货"), QStringLiteral("快递"), QStringLiteral("顺丰"),
-        QStringLiteral("包邮"), QStringLiteral("默认地址"), QStringLiteral("麻烦"), QStringLiteral("尽快发货"),
-        QStringLiteral("中国"), QStringLiteral("中国大陆"), QStringLiteral("复制"), QStringLiteral("已复制"),
-        QStringLiteral("收到"), QStringLiteral("买家"), QStringLiteral("卖家"), QStringLiteral("客服"),
-        QStringLiteral("尽快"), QStringLiteral("急用"), QStringLiteral("收件信息"), QStringLiteral("收货信息"),
-        QStringLiteral("寄到"), QStringLiteral("发到"), QStringLiteral("地址是"), QStringLiteral("我的地址"),
-        QStringLiteral("详细地址"), QStringLiteral("所在地区"), QStringLiteral("手机号"), QStringLiteral("电话号码"),
-        QStringLiteral("谢谢老板"), QStringLiteral("周末送货"), QStringLiteral("工作日送货"), QStringLiteral("送货上门"),
-        QStringLiteral("放门卫"), QStringLiteral("放快递柜"), QStringLiteral("代收点"), QStringLiteral("驿站"),
-        QStringLiteral("菜鸟驿站"), QStringLiteral("收货"), QStringLiteral("收件"), QStringLiteral("联系"),
-        QStringLiteral("详细"), QStringLiteral("所在"), QStringLiteral("固定"), QStringLiteral("区域"),
-        QStringLiteral("街道"), QStringLiteral("微笑"), QStringLiteral("加急"), QStringLiteral("易碎轻放"),
-        QStringLiteral("发件人"), QStringLiteral("寄件人"), QStringLiteral("好滴"), QStringLiteral("嗯嗯"),
-        QStringLiteral("帮我寄到"), QStringLiteral("麻烦发到"), QStringLiteral("老板发货到"), QStringLiteral("改一下"),
-        QStringLiteral("新地址"), QStringLiteral("收件地址"), QStringLiteral("门卫室"), QStringLiteral("物业代收")};
+        QStringLiteral("收货地址"), QStringLiteral("收货人"),     QStringLiteral("收件人"),
+        QStringLiteral("联系人"),   QStringLiteral("联系方式"),   QStringLiteral("地址"),
+        QStringLiteral("电话"),     QStringLiteral("手机"),       QStringLiteral("邮编"),
+        QStringLiteral("谢谢"),     QStringLiteral("您好"),       QStringLiteral("你好"),
+        QStringLiteral("亲亲"),     QStringLiteral("好的"),       QStringLiteral("在吗"),
+        QStringLiteral("老板"),     QStringLiteral("掌柜"),       QStringLiteral("发货"),
+        QStringLiteral("快递"),     QStringLiteral("顺丰"),       QStringLiteral("包邮"),
+        QStringLiteral("默认地址"), QStringLiteral("麻烦"),       QStringLiteral("尽快发货"),
+        QStringLiteral("中国"),     QStringLiteral("中国大陆"),   QStringLiteral("复制"),
+        QStringLiteral("已复制"),   QStringLiteral("收到"),       QStringLiteral("买家"),
+        QStringLiteral("卖家"),     QStringLiteral("客服"),       QStringLiteral("尽快"),
+        QStringLiteral("急用"),     QStringLiteral("收件信息"),   QStringLiteral("收货信息"),
+        QStringLiteral("寄到"),     QStringLiteral("发到"),       QStringLiteral("地址是"),
+        QStringLiteral("我的地址"), QStringLiteral("详细地址"),   QStringLiteral("所在地区"),
+        QStringLiteral("手机号"),   QStringLiteral("电话号码"),   QStringLiteral("谢谢老板"),
+        QStringLiteral("周末送货"), QStringLiteral("工作日送货"), QStringLiteral("送货上门"),
+        QStringLiteral("放门卫"),   QStringLiteral("放快递柜"),   QStringLiteral("代收点"),
+        QStringLiteral("驿站"),     QStringLiteral("菜鸟驿站"),   QStringLiteral("收货"),
+        QStringLiteral("收件"),     QStringLiteral("联系"),       QStringLiteral("详细"),
+        QStringLiteral("所在"),     QStringLiteral("固定"),       QStringLiteral("区域"),
+        QStringLiteral("街道"),     QStringLiteral("微笑"),       QStringLiteral("加急"),
+        QStringLiteral("易碎轻放"), QStringLiteral("发件人"),     QStringLiteral("寄件人"),
+        QStringLiteral("好滴"),     QStringLiteral("嗯嗯"),       QStringLiteral("帮我寄到"),
+        QStringLiteral("麻烦发到"), QStringLiteral("老板发货到"), QStringLiteral("改一下"),
+        QStringLiteral("新地址"),   QStringLiteral("收件地址"),   QStringLiteral("门卫室"),
+        QStringLiteral("物业代收")};
     return s;
 }
 
@@ -81,7 +93,9 @@ bool containsAny(QStringView s, std::initializer_list<const char16_t*> words) {
 bool isStreetWord(QStringView w) {
     for (QChar c : w)
         if (isDigit(c) || c == u'(' || c == u'[' || c == u'#') return true;
-    static const QString marks = QStringLiteral("路街道巷弄号楼室栋幢座苑园村组区期院里府城庄屯寨湾坊厦场寓舍门口站厂镇乡段排层铺馆堂宫阁墅邸庭轩居岛港社");
+    static const QString marks = QStringLiteral(
+        "路街道巷弄号楼室栋幢座苑园村组区期院里府城庄屯寨湾坊厦场寓舍门口站厂镇乡段排层铺馆堂宫阁墅"
+        "邸庭轩居岛港社");
     for (QChar c : w)
         if (marks.contains(c)) return true;
     return false;
@@ -91,19 +105,24 @@ bool isStreetWord(QStringView w) {
 bool isWish(QStringView w) {
     for (QChar c : w)
         if (isDigit(c) || c == u'(' || c == u'[') return false;
-    return containsAny(w, {u"送货", u"派送", u"送达", u"配送", u"签收", u"门卫", u"快递柜", u"驿站", u"代收", u"打电话",
-                           u"电话联系", u"谢谢", u"尽快", u"发货", u"不在家", u"轻放", u"易碎", u"加急", u"麻烦",
-                           u"老板", u"辛苦", u"哦", u"哈", u"呀", u"吧", u"啦", u"好的", u"微笑", u"亲"});
+    return containsAny(
+        w, {u"送货", u"派送",   u"送达",     u"配送", u"签收", u"门卫", u"快递柜", u"驿站",
+            u"代收", u"打电话", u"电话联系", u"谢谢", u"尽快", u"发货", u"不在家", u"轻放",
+            u"易碎", u"加急",   u"麻烦",     u"老板", u"辛苦", u"哦",   u"哈",     u"呀",
+            u"吧",   u"啦",     u"好的",     u"微笑", u"亲"});
 }
 
 bool isFiller(QStringView w) {
     static const QSet<QString> s = {
-        QStringLiteral("手机"), QStringLiteral("电话"), QStringLiteral("手机号"), QStringLiteral("联系电话"),
-        QStringLiteral("收件人"), QStringLiteral("收货人"), QStringLiteral("联系人"), QStringLiteral("收件"),
-        QStringLiteral("收货"), QStringLiteral("找"), QStringLiteral("给"), QStringLiteral("收"), QStringLiteral("联系"),
-        QStringLiteral("电话号码"), QStringLiteral("号码"), QStringLiteral("Tel"), QStringLiteral("TEL"),
-        QStringLiteral("寄到"), QStringLiteral("发到"), QStringLiteral("寄给"), QStringLiteral("发给"),
-        QStringLiteral("地址"), QStringLiteral("地址是"), QStringLiteral("复制"), QStringLiteral("在吗")};
+        QStringLiteral("手机"),     QStringLiteral("电话"),     QStringLiteral("手机号"),
+        QStringLiteral("联系电话"), QStringLiteral("收件人"),   QStringLiteral("收货人"),
+        QStringLiteral("联系人"),   QStringLiteral("收件"),     QStringLiteral("收货"),
+        QStringLiteral("找"),       QStringLiteral("给"),       QStringLiteral("收"),
+        QStringLiteral("联系"),     QStringLiteral("电话号码"), QStringLiteral("号码"),
+        QStringLiteral("Tel"),      QStringLiteral("TEL"),      QStringLiteral("寄到"),
+        QStringLiteral("发到"),     QStringLiteral("寄给"),     QStringLiteral("发给"),
+        QStringLiteral("地址"),     QStringLiteral("地址是"),   QStringLiteral("复制"),
+        QStringLiteral("在吗")};
     QStringView v = w;
     while (!v.isEmpty() && QStringView(u".。~!?…,:").contains(v.last())) v.chop(1);
     return v.isEmpty() || s.contains(v.toString());
@@ -113,47 +132,59 @@ bool isFiller(QStringView w) {
 // service, not of an estate), 集团, 店 …
 qsizetype companyEnd(QStringView w) {
     static const char16_t* ends[] = {
-        u"股份有限公司", u"有限责任公司", u"有限公司", u"分公司", u"公司", u"事务所", u"经销部", u"分行", u"支行",
-        u"大学", u"中学", u"小学", u"学院", u"学校", u"委员会", u"卫生院", u"医院", u"法院", u"检察院", u"研究所",
-        u"研究院", u"办事处", u"营业部", u"工作室", u"商行", u"门市部", u"集团", u"幼儿园", u"银行", u"旗舰店",
-        u"专卖店", u"便利店", u"分店", u"门店", u"超市", u"药店", u"药房", u"服务中心", u"物流中心", u"配送中心",
-        u"培训中心", u"检测中心", u"营销中心", u"研发中心", u"活动中心", u"维修中心", u"体检中心", u"厂"};
+        u"股份有限公司", u"有限责任公司", u"有限公司", u"分公司",   u"公司",     u"事务所",
+        u"经销部",       u"分行",         u"支行",     u"大学",     u"中学",     u"小学",
+        u"学院",         u"学校",         u"委员会",   u"卫生院",   u"医院",     u"法院",
+        u"检察院",       u"研究所",       u"研究院",   u"办事处",   u"营业部",   u"工作室",
+        u"商行",         u"门市部",       u"集团",     u"幼儿园",   u"银行",     u"旗舰店",
+        u"专卖店",       u"便利店",       u"分店",     u"门店",     u"超市",     u"药店",
+        u"药房",         u"服务中心",     u"物流中心", u"配送中心", u"培训中心", u"检测中心",
+        u"营销中心",     u"研发中心",     u"活动中心", u"维修中心", u"体检中心", u"厂"};
     qsizetype best = -1;
     for (const char16_t* e : ends) {
         const QStringView ev(e);
         for (qsizetype at = w.indexOf(ev); at >= 0; at = w.indexOf(ev, at + 1)) {
             const qsizetype end = at + ev.size();
             // A name before the end: at least two characters of its own, no number.
-            if (at >= 2 && end > best && std::none_of(w.begin(), w.begin() + at, [](QChar c) { return isDigit(c); }))
+            if (at >= 2 && end > best &&
+                std::none_of(w.begin(), w.begin() + at, [](QChar c) { return isDigit(c); }))
                 best = end;
         }
     }
     // A shop: 小天鹅火锅店 (a name of three characters at least before 店).
-    if (best < 0 && w.size() >= 4 && w.endsWith(u'店') && std::none_of(w.begin(), w.end(), [](QChar c) { return isDigit(c); }))
+    if (best < 0 && w.size() >= 4 && w.endsWith(u'店') &&
+        std::none_of(w.begin(), w.end(), [](QChar c) { return isDigit(c); }))
         best = w.size();
     // 厂 inside a street ("1号厂房") is no company.
     if (best > 0 && best < w.size() && w[best - 1] == u'厂' && w[best] == u'房') return -1;
     return best;
 }
 
-bool isPlaceEnd(QChar c) { return QStringLiteral("省市区县镇乡村路街道巷弄号楼室栋幢座苑园院店厂司局站部处队").contains(c); }
+bool isPlaceEnd(QChar c) {
+    return QStringLiteral("省市区县镇乡村路街道巷弄号楼室栋幢座苑园院店厂司局站部处队").contains(c);
+}
 
 bool looksLikeName(QStringView s) {
     if (s.size() < 2 || s.size() > 20 || notNames().contains(s.toString())) return false;
     for (const char16_t* w : {u"麻烦", u"帮我", u"帮忙", u"请帮", u"亲亲", u"亲,", u"老板"})
         if (s.startsWith(QStringView(w))) return false;
-    if (endsWithAny(s, {u"发到", u"寄到", u"送到", u"发往", u"寄往", u"寄给", u"发给", u"一下", u"地址"})) return false;
+    if (endsWithAny(
+            s, {u"发到", u"寄到", u"送到", u"发往", u"寄往", u"寄给", u"发给", u"一下", u"地址"}))
+        return false;
     const qsizetype dot = s.indexOf(QChar(0xb7));
     if (dot >= 0) {
         // 迪丽热巴·迪力木拉提
-        return dot >= 1 && dot + 1 < s.size() && allHan(s.left(dot)) && allHan(s.mid(dot + 1).toString().remove(QChar(0xb7)));
+        return dot >= 1 && dot + 1 < s.size() && allHan(s.left(dot)) &&
+               allHan(s.mid(dot + 1).toString().remove(QChar(0xb7)));
     }
     if (!allHan(s)) return false;
-    if (s.size() <= 4 && endsWithAny(s, {u"先生", u"女士", u"小姐"})) return s.size() >= 3 && hasSurname(s);
+    if (s.size() <= 4 && endsWithAny(s, {u"先生", u"女士", u"小姐"}))
+        return s.size() >= 3 && hasSurname(s);
     // 金地华府, 明珠小区: estates named like people.
-    if (s.size() >= 3 && (endsWithAny(s, {u"中心", u"广场", u"大厦", u"花园", u"小区", u"公寓", u"家园", u"新村",
-                                          u"一期", u"二期", u"三期", u"一区", u"二区", u"华府", u"雅苑", u"名邸"}) ||
-                          (s.size() == 4 && QStringView(u"苑府城园区村期院庄寓").contains(s.last()))))
+    if (s.size() >= 3 &&
+        (endsWithAny(s, {u"中心", u"广场", u"大厦", u"花园", u"小区", u"公寓", u"家园", u"新村",
+                         u"一期", u"二期", u"三期", u"一区", u"二区", u"华府", u"雅苑", u"名邸"}) ||
+         (s.size() == 4 && QStringView(u"苑府城园区村期院庄寓").contains(s.last()))))
         return false;
     if (s.size() > 4) return false;
     if (isPlaceEnd(s.last()) && !hasSurname(s)) return false;
@@ -171,15 +202,29 @@ QString cleanName(QStringView w) {
         if (open >= 2) s.truncate(open);
     }
     for (const char16_t* mark : {u"(收)", u"收件", u"收货", u"收"})
-        if (s.endsWith(QStringView(mark)) && looksLikeName(QStringView(s).chopped(QStringView(mark).size())))
+        if (s.endsWith(QStringView(mark)) &&
+            looksLikeName(QStringView(s).chopped(QStringView(mark).size())))
             s.chop(QStringView(mark).size());
     return s.trimmed();
 }
 
 // ---------------------------------------------------------------- keys
 
-enum class Field { Name, Receiver, Sender, Mobile, Phone, Area, AreaSingle, Address, Postcode, Company, Country,
-                   Remark, Noise };
+enum class Field {
+    Name,
+    Receiver,
+    Sender,
+    Mobile,
+    Phone,
+    Area,
+    AreaSingle,
+    Address,
+    Postcode,
+    Company,
+    Country,
+    Remark,
+    Noise
+};
 
 struct KeyWord {
     QString word;
@@ -193,27 +238,36 @@ const std::vector<KeyWord>& keyWords() {
         auto add = [&](Field f, bool blank, std::initializer_list<const char16_t*> words) {
             for (const char16_t* w : words) v.push_back({QString::fromUtf16(w), f, blank});
         };
-        add(Field::Receiver, true, {u"收货人姓名", u"收件人姓名", u"收货人", u"收件人", u"收件方", u"收货方", u"收方"});
+        add(Field::Receiver, true,
+            {u"收货人姓名", u"收件人姓名", u"收货人", u"收件人", u"收件方", u"收货方", u"收方"});
         add(Field::Name, true, {u"联系人姓名", u"联系人", u"姓名", u"收件姓名", u"名字"});
-        add(Field::Sender, true, {u"寄件人姓名", u"寄件人", u"发件人", u"寄件方", u"发件方", u"发货人", u"寄方"});
-        add(Field::Mobile, true, {u"手机号码", u"手机号", u"手机", u"联系电话", u"电话号码", u"联系方式", u"联系手机",
-                                  u"电话", u"Tel", u"TEL", u"tel"});
+        add(Field::Sender, true,
+            {u"寄件人姓名", u"寄件人", u"发件人", u"寄件方", u"发件方", u"发货人", u"寄方"});
+        add(Field::Mobile, true,
+            {u"手机号码", u"手机号", u"手机", u"联系电话", u"电话号码", u"联系方式", u"联系手机",
+             u"电话", u"Tel", u"TEL", u"tel"});
         add(Field::Phone, true, {u"固定电话", u"固话", u"座机"});
         add(Field::Area, true, {u"所在地区", u"省市区", u"所在地"});
-        add(Field::Area, false, {u"地区", u"区域", u"所在省份", u"省份", u"所在城市", u"城市", u"区县", u"县区"});
+        add(Field::Area, false,
+            {u"地区", u"区域", u"所在省份", u"省份", u"所在城市", u"城市", u"区县", u"县区"});
         add(Field::AreaSingle, false, {u"省", u"市", u"区", u"县"});
-        add(Field::Address, true, {u"收货地址", u"收件地址", u"详细地址", u"街道地址", u"地址信息", u"地址",
-                                   u"收货信息", u"收件信息", u"收货人信息", u"收件人信息"});
+        add(Field::Address, true,
+            {u"收货地址", u"收件地址", u"详细地址", u"街道地址", u"地址信息", u"地址", u"收货信息",
+             u"收件信息", u"收货人信息", u"收件人信息"});
         add(Field::Postcode, true, {u"邮政编码", u"邮编"});
         add(Field::Company, false, {u"公司名称", u"单位名称", u"工作单位", u"公司", u"单位"});
         add(Field::Country, true, {u"国家"});
         add(Field::Remark, true, {u"买家留言", u"留言", u"备注"});
-        add(Field::Noise, true, {u"订单编号", u"订单号", u"交易号", u"买家昵称", u"买家账号", u"会员名", u"买家",
-                                 u"旺旺"});
-        add(Field::Noise, false, {u"昵称", u"商品名称", u"宝贝名称", u"商品", u"宝贝", u"付款时间", u"下单时间",
-                                  u"成交时间", u"创建时间", u"支付时间", u"实付款", u"运单号", u"快递单号", u"物流",
-                                  u"数量", u"规格", u"颜色分类", u"价格", u"金额"});
-        std::stable_sort(v.begin(), v.end(), [](const KeyWord& a, const KeyWord& b) { return a.word.size() > b.word.size(); });
+        add(Field::Noise, true,
+            {u"订单编号", u"订单号", u"交易号", u"买家昵称", u"买家账号", u"会员名", u"买家",
+             u"旺旺"});
+        add(Field::Noise, false,
+            {u"昵称", u"商品名称", u"宝贝名称", u"商品", u"宝贝", u"付款时间", u"下单时间",
+             u"成交时间", u"创建时间", u"支付时间", u"实付款", u"运单号", u"快递单号", u"物流",
+             u"数量", u"规格", u"颜色分类", u"价格", u"金额"});
+        std::stable_sort(v.begin(), v.end(), [](const KeyWord& a, const KeyWord& b) {
+            return a.word.size() > b.word.size();
+        });
         return v;
     }();
     return k;
@@ -241,7 +295,9 @@ int areaLevel(const QString& key) {
     return 0;
 }
 
-bool isBlank(QChar c) { return c == u' '; }
+bool isBlank(QChar c) {
+    return c == u' ';
+}
 
 std::vector<KeyHit> findKeys(const WorkText& w) {
     std::vector<KeyHit> hits;
@@ -268,14 +324,15 @@ std::vector<KeyHit> findKeys(const WorkText& w) {
                 if (k->field != Field::AreaSingle || !isHan(prev)) value = x + 1;
             } else if (k->field == Field::AreaSingle && !(i == 0 || prev == u'\n')) {
                 continue;
-            } else if ((k->blankForm ? atStart : (i == 0 || prev == u'\n')) && x > j && x < t.size() &&
-                       !isHardSeparator(t[x])) {
+            } else if ((k->blankForm ? atStart : (i == 0 || prev == u'\n')) && x > j &&
+                       x < t.size() && !isHardSeparator(t[x])) {
                 value = x;
             } else if (x == j && j < t.size() &&
-                       (((k->field == Field::Mobile || k->field == Field::Phone || k->field == Field::Postcode) &&
+                       (((k->field == Field::Mobile || k->field == Field::Phone ||
+                          k->field == Field::Postcode) &&
                          (isDigit(t[j]) || t[j] == u'(' || t[j] == u'+')) ||
-                        ((k->field == Field::Receiver || k->field == Field::Name) && k->word.size() >= 3 &&
-                         isHan(t[j])))) {
+                        ((k->field == Field::Receiver || k->field == Field::Name) &&
+                         k->word.size() >= 3 && isHan(t[j])))) {
                 value = j;
             }
             if (value < 0) continue;
@@ -328,7 +385,9 @@ std::vector<Word> wordsOf(QStringView t, qsizetype from, qsizetype to, bool stop
     return out;
 }
 
-QStringView wordText(QStringView t, const Word& w) { return t.mid(w.start, w.end - w.start); }
+QStringView wordText(QStringView t, const Word& w) {
+    return t.mid(w.start, w.end - w.start);
+}
 
 void addUnique(QStringList& list, const QString& v) {
     if (!v.isEmpty() && !list.contains(v)) list << v;
@@ -353,7 +412,8 @@ void readWord(QStringView t, const std::vector<Word>& words, size_t& i, QList<Ca
     // "马 云": a surname set apart from the given name.
     if (i + 1 < words.size() && words[i + 1].start == words[i].end + 1) {
         const QString next = cleanName(wordText(t, words[i + 1]));
-        const bool surname = (text.size() == 1 && kSurnames.contains(text[0])) || kCompoundSurnames.contains(text.toString());
+        const bool surname = (text.size() == 1 && kSurnames.contains(text[0])) ||
+                             kCompoundSurnames.contains(text.toString());
         if (surname && next.size() <= 2 && allHan(next)) {
             const QString joined = text.toString() + next;
             if (looksLikeName(joined)) {
@@ -368,7 +428,8 @@ void readWord(QStringView t, const std::vector<Word>& words, size_t& i, QList<Ca
         if (isFiller(rest)) rest.clear();
         if (rest.isEmpty() || looksLikeName(rest)) {
             companies << Candidate{text.left(e).toString(), words[i].start, 0};
-            if (!rest.isEmpty()) names << Candidate{rest, words[i].start + e, nameStrength(rest) + bonus};
+            if (!rest.isEmpty())
+                names << Candidate{rest, words[i].start + e, nameStrength(rest) + bonus};
             return;
         }
     }
@@ -378,7 +439,8 @@ void readWord(QStringView t, const std::vector<Word>& words, size_t& i, QList<Ca
 
 }  // namespace
 
-QString normalizeOrderText(const QString& text, const QList<QPair<QString, QString>>& replacements) {
+QString normalizeOrderText(const QString& text,
+                           const QList<QPair<QString, QString>>& replacements) {
     QString t = text.left(kMaxOrderTextChars);
     static const RX lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList lines = t.split(lineBreak);
@@ -387,15 +449,21 @@ QString normalizeOrderText(const QString& text, const QList<QPair<QString, QStri
         if (!lines[i].trimmed().isEmpty() || i + 1 == lines.size()) kept << lines[i];
     t = kept.join(u'\n');
     if (t.trimmed().isEmpty()) return QString();
-    for (const QString w : {QStringLiteral("旺旺在线"), QStringLiteral("旺旺离线"), QStringLiteral("手机在线")})
+    for (const QString w :
+         {QStringLiteral("旺旺在线"), QStringLiteral("旺旺离线"), QStringLiteral("手机在线")})
         t.replace(w, QStringLiteral(","));
-    t.replace(QChar(0x3000), u' ').replace(QStringLiteral("－"), QStringLiteral("-")).replace(QStringLiteral("："), QStringLiteral(":"));
+    t.replace(QChar(0x3000), u' ')
+        .replace(QStringLiteral("－"), QStringLiteral("-"))
+        .replace(QStringLiteral("："), QStringLiteral(":"));
     while (t.contains(QStringLiteral("  "))) t.replace(QStringLiteral("  "), QStringLiteral(" "));
     t.replace(QStringLiteral(": "), QStringLiteral(":"));
     // Keys written without their colon get one.
-    for (const QString key : {QStringLiteral("地址"), QStringLiteral("姓名"), QStringLiteral("联系人")})
+    for (const QString key :
+         {QStringLiteral("地址"), QStringLiteral("姓名"), QStringLiteral("联系人")})
         if (!t.contains(key + u':')) t.replace(key, key + u':');
-    t.replace(QStringLiteral("，"), QStringLiteral(",")).replace(QStringLiteral(", "), QStringLiteral(",")).replace(QStringLiteral(" ,"), QStringLiteral(","));
+    t.replace(QStringLiteral("，"), QStringLiteral(","))
+        .replace(QStringLiteral(", "), QStringLiteral(","))
+        .replace(QStringLiteral(" ,"), QStringLiteral(","));
     t.replace(QStringLiteral("地区:"), QStringLiteral("区域:"));
     if (const qsizetype at = t.indexOf(QStringLiteral("新疆维吾尔自治区")); at >= 0)
         t.replace(at, 8, QStringLiteral("新疆维吾尔族自治区"));
@@ -403,7 +471,8 @@ QString normalizeOrderText(const QString& text, const QList<QPair<QString, QStri
         if (!from.isEmpty()) t.replace(from, to);
     // The address and the phone each start a line of their own.
     // The break goes before the whole key: 收货地址 stays one word.
-    static const RX addressKey(QStringLiteral("(?<!^)(?<!收货|收件|详细|街道)((?:收货|收件|详细|街道)?地址:)"));
+    static const RX addressKey(
+        QStringLiteral("(?<!^)(?<!收货|收件|详细|街道)((?:收货|收件|详细|街道)?地址:)"));
     static const RX phoneKey(QStringLiteral("(?<!^)(?<!联系|固定)((?:联系|固定)?电话:)"));
     static const RX addressLine(QStringLiteral("\n(?:收货|收件|详细|街道)?地址:"));
     static const RX phoneLine(QStringLiteral("\n(?:联系|固定)?电话:"));
@@ -413,7 +482,8 @@ QString normalizeOrderText(const QString& text, const QList<QPair<QString, QStri
     return u'\n' + t + (t.endsWith(u'\n') ? QString() : QStringLiteral("\n"));
 }
 
-OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, QString>>& replacements) {
+OrderFields recognizeOrderText(const QString& input,
+                               const QList<QPair<QString, QString>>& replacements) {
     OrderFields f;
     QString original = input.left(kMaxOrderTextChars);
     for (const auto& [from, to] : replacements)
@@ -423,9 +493,11 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     if (t.trimmed().isEmpty()) return f;
 
     // Page noise: shop status words and buttons copied with the text.
-    for (const char16_t* noise : {u"旺旺在线", u"旺旺离线", u"手机在线", u"[复制]", u"(复制)", u"[已复制]", u"[微笑]",
-                                  u"(已复制)", u"[查看]", u"[修改]", u"复制地址"})
-        for (qsizetype at = t.indexOf(QStringView(noise)); at >= 0; at = t.indexOf(QStringView(noise), at + 1))
+    for (const char16_t* noise :
+         {u"旺旺在线", u"旺旺离线", u"手机在线", u"[复制]", u"(复制)", u"[已复制]", u"[微笑]",
+          u"(已复制)", u"[查看]", u"[修改]", u"复制地址"})
+        for (qsizetype at = t.indexOf(QStringView(noise)); at >= 0;
+             at = t.indexOf(QStringView(noise), at + 1))
             w.mask(at, at + QStringView(noise).size());
 
     // Keys, and what their values are.
@@ -433,8 +505,10 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     for (const KeyHit& k : keys) w.mask(k.keyStart, k.valueStart);
     // With both parties in the text, the sender's part goes.
     const bool bothParties =
-        std::any_of(keys.begin(), keys.end(), [](const KeyHit& k) { return k.field == Field::Sender; }) &&
-        std::any_of(keys.begin(), keys.end(), [](const KeyHit& k) { return k.field == Field::Receiver; });
+        std::any_of(keys.begin(), keys.end(),
+                    [](const KeyHit& k) { return k.field == Field::Sender; }) &&
+        std::any_of(keys.begin(), keys.end(),
+                    [](const KeyHit& k) { return k.field == Field::Receiver; });
     if (bothParties) {
         for (size_t i = 0; i < keys.size(); ++i) {
             if (keys[i].field != Field::Sender) continue;
@@ -446,9 +520,11 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
                 }
             w.mask(keys[i].keyStart, end);
             for (KeyHit& k : keys)
-                if (k.keyStart >= keys[i].keyStart && k.keyStart < end && &k != &keys[i]) k.field = Field::Noise;
+                if (k.keyStart >= keys[i].keyStart && k.keyStart < end && &k != &keys[i])
+                    k.field = Field::Noise;
         }
-        keys.erase(std::remove_if(keys.begin(), keys.end(), [](const KeyHit& k) { return k.field == Field::Sender; }),
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [](const KeyHit& k) { return k.field == Field::Sender; }),
                    keys.end());
     }
     // Values of one word (a company, a country) or of one piece (a remark,
@@ -464,34 +540,34 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     QStringList keyedCompanies, remarks;
     for (const KeyHit& k : keys) {
         switch (k.field) {
-        case Field::Company:
-            if (const QString v = valueText(w, k); !v.isEmpty()) keyedCompanies << v;
-            w.mask(k.valueStart, k.valueEnd);
-            break;
-        case Field::Country:
-            if (f.country.isEmpty()) f.country = valueText(w, k);
-            w.mask(k.valueStart, k.valueEnd);
-            break;
-        case Field::Remark:
-            if (const QString v = valueText(w, k); !v.isEmpty()) remarks << v;
-            w.mask(k.valueStart, k.valueEnd);
-            break;
-        case Field::Noise:
-            w.mask(k.valueStart, k.valueEnd);
-            break;
-        case Field::Postcode: {
-            qsizetype i = k.valueStart;
-            while (i < k.valueEnd && isBlank(t[i])) ++i;
-            qsizetype e = i;
-            while (e < k.valueEnd && isDigit(t[e])) ++e;
-            if (e - i == 6) {
-                addUnique(f.postcodes, t.mid(i, 6).toString());
-                w.mask(k.valueStart, e);
+            case Field::Company:
+                if (const QString v = valueText(w, k); !v.isEmpty()) keyedCompanies << v;
+                w.mask(k.valueStart, k.valueEnd);
+                break;
+            case Field::Country:
+                if (f.country.isEmpty()) f.country = valueText(w, k);
+                w.mask(k.valueStart, k.valueEnd);
+                break;
+            case Field::Remark:
+                if (const QString v = valueText(w, k); !v.isEmpty()) remarks << v;
+                w.mask(k.valueStart, k.valueEnd);
+                break;
+            case Field::Noise:
+                w.mask(k.valueStart, k.valueEnd);
+                break;
+            case Field::Postcode: {
+                qsizetype i = k.valueStart;
+                while (i < k.valueEnd && isBlank(t[i])) ++i;
+                qsizetype e = i;
+                while (e < k.valueEnd && isDigit(t[e])) ++e;
+                if (e - i == 6) {
+                    addUnique(f.postcodes, t.mid(i, 6).toString());
+                    w.mask(k.valueStart, e);
+                }
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
     }
 
@@ -527,7 +603,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         };
         bool found = false;
         for (const KeyHit& k : keys)
-            if (!found && (k.field == Field::Phone || k.field == Field::Mobile)) found = local(k.valueStart, k.valueEnd);
+            if (!found && (k.field == Field::Phone || k.field == Field::Mobile))
+                found = local(k.valueStart, k.valueEnd);
         if (!found) local(0, t.size());
     }
     f.mobile = f.mobiles.value(0);
@@ -541,12 +618,16 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     qsizetype streetFrom = -1, streetTo = -1;
     const KeyHit* address = nullptr;
     for (const KeyHit& k : keys)
-        if (k.field == Field::Address && !address && !wordsOf(t, k.valueStart, k.valueEnd, false).empty()) address = &k;
+        if (k.field == Field::Address && !address &&
+            !wordsOf(t, k.valueStart, k.valueEnd, false).empty())
+            address = &k;
     // Keyed levels may come in any order: 市:郴州市 省:湖南 区:桂东县.
     std::vector<std::pair<int, QString>> levels;
     for (const KeyHit& k : keys)
-        if (k.field == Field::Area || k.field == Field::AreaSingle) levels.emplace_back(k.level, valueText(w, k));
-    std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (k.field == Field::Area || k.field == Field::AreaSingle)
+            levels.emplace_back(k.level, valueText(w, k));
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList areaValues;
     for (const auto& l : levels) areaValues << l.second;
     bool keyedRegion = false;
@@ -555,7 +636,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         if (region.found()) {
             keyedRegion = true;
             for (const KeyHit& k : keys)
-                if (k.field == Field::Area || k.field == Field::AreaSingle) w.mask(k.valueStart, k.valueEnd);
+                if (k.field == Field::Area || k.field == Field::AreaSingle)
+                    w.mask(k.valueStart, k.valueEnd);
             region.start = region.end = -1;
             if (address) {
                 streetFrom = address->valueStart;
@@ -566,7 +648,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
                 const Region again = div.regionAt(t, at);
                 if (again.found() && again.end <= streetTo &&
                     (again.province == region.province || again.city == region.city)) {
-                    if (region.district.isEmpty() && again.city == region.city) region.district = again.district;
+                    if (region.district.isEmpty() && again.city == region.city)
+                        region.district = again.district;
                     streetFrom = again.end;
                 } else if (region.district.isEmpty() && !region.city.isEmpty()) {
                     if (const qsizetype n = div.countyOfCityAt(t, at, region.city); n > 0) {
@@ -582,13 +665,15 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
         for (const Region& r : div.findAll(t)) {
             // Levels named count, not those derived: 白沙乡 alone is no region of its own.
             int score = (r.written & 1) + ((r.written & 2) >> 1) + ((r.written & 4) >> 1);
-            if (address && r.start >= address->valueStart && r.start < address->valueEnd) score += 3;
+            if (address && r.start >= address->valueStart && r.start < address->valueEnd)
+                score += 3;
             // What follows in the same word: a company named after its city,
             // or the street.
             qsizetype e = r.end;
             while (e < t.size() && !isHardSeparator(t[e]) && !isBlank(t[e])) ++e;
             const QStringView glued = t.mid(r.end, e - r.end);
-            if (!glued.isEmpty() && companyEnd(t.mid(r.start, e - r.start)) > 0 && !isStreetWord(glued.left(companyEnd(t.mid(r.start, e - r.start)))))
+            if (!glued.isEmpty() && companyEnd(t.mid(r.start, e - r.start)) > 0 &&
+                !isStreetWord(glued.left(companyEnd(t.mid(r.start, e - r.start)))))
                 score -= 6;
             else {
                 qsizetype s = r.end;
@@ -618,7 +703,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     // The street and what stands after it in its piece.
     std::vector<Word> street;
     if (streetFrom >= 0) {
-        while (streetFrom < streetTo && (t[streetFrom] == u'/' || t[streetFrom] == u'-')) ++streetFrom;
+        while (streetFrom < streetTo && (t[streetFrom] == u'/' || t[streetFrom] == u'-'))
+            ++streetFrom;
         street = wordsOf(t, streetFrom, streetTo, true);
         while (!street.empty()) {
             const Word last = street.back();
@@ -629,7 +715,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
                 remarks << text.toString();
                 street.pop_back();
             } else if (const qsizetype e = companyEnd(text);
-                       e > 0 && (e == text.size() || isFiller(text.mid(e)) || looksLikeName(cleanName(text.mid(e))))) {
+                       e > 0 && (e == text.size() || isFiller(text.mid(e)) ||
+                                 looksLikeName(cleanName(text.mid(e))))) {
                 std::vector<Word> one = {last};
                 size_t i = 0;
                 readWord(t, one, i, names, companies, 0);
@@ -664,14 +751,17 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
             f.street = w.written(street.front().start, street.back().end);
             // "长安镇 长青南路128号": the town and the street read as one.
             const QStringView first = wordText(t, street.front());
-            if (street.size() > 1 && allHan(first) && endsWithAny(first, {u"镇", u"乡", u"街道", u"街道办事处", u"街办"})) {
+            if (street.size() > 1 && allHan(first) &&
+                endsWithAny(first, {u"镇", u"乡", u"街道", u"街道办事处", u"街办"})) {
                 const QString firstWritten = w.written(street.front().start, street.front().end);
-                if (f.street.startsWith(firstWritten + u' ')) f.street.remove(firstWritten.size(), 1);
+                if (f.street.startsWith(firstWritten + u' '))
+                    f.street.remove(firstWritten.size(), 1);
             }
         }
     }
     const qsizetype addressStart = region.start >= 0 ? region.start : streetFrom;
-    const qsizetype addressEnd = street.empty() ? (region.end >= 0 ? region.end : streetFrom) : street.back().end;
+    const qsizetype addressEnd =
+        street.empty() ? (region.end >= 0 ? region.end : streetFrom) : street.back().end;
 
     // Names and companies elsewhere: keyed names first.
     for (const KeyHit& k : keys) {
@@ -685,7 +775,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
             names << found.first();
         } else {
             const QString n = cleanName(wordText(t, words[0]));
-            if (!n.isEmpty() && n.size() <= 24 && !notNames().contains(n) && !isFiller(n)) names << Candidate{n, words[0].start, 4};
+            if (!n.isEmpty() && n.size() <= 24 && !notNames().contains(n) && !isFiller(n))
+                names << Candidate{n, words[0].start, 4};
         }
     }
     {
@@ -710,7 +801,8 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
     f.name = f.names.value(0);
 
     for (const QString& c : keyedCompanies) addUnique(f.companies, c);
-    std::stable_sort(companies.begin(), companies.end(), [](const Candidate& a, const Candidate& b) { return a.at < b.at; });
+    std::stable_sort(companies.begin(), companies.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.at < b.at; });
     for (const Candidate& c : companies) addUnique(f.companies, c.value);
     f.company = f.companies.value(0);
 
@@ -725,15 +817,18 @@ OrderFields recognizeOrderText(const QString& input, const QList<QPair<QString, 
             while (e < t.size() && !isHardSeparator(t[e])) ++e;
             std::vector<Word> words = wordsOf(t, i, e, true);
             while (!words.empty() && !isStreetWord(wordText(t, words.back()))) words.pop_back();
-            while (!words.empty() && !isStreetWord(wordText(t, words.front()))) words.erase(words.begin());
+            while (!words.empty() && !isStreetWord(wordText(t, words.front())))
+                words.erase(words.begin());
             if (!words.empty() && words.back().end - words.front().start >= 5 &&
-                (best.empty() || words.back().end - words.front().start > best.back().end - best.front().start))
+                (best.empty() ||
+                 words.back().end - words.front().start > best.back().end - best.front().start))
                 best = words;
             i = e;
         }
         if (!best.empty()) f.street = w.written(best.front().start, best.back().end);
     }
-    while (!f.street.isEmpty() && QStringView(u"~.。!！?？…,，;；:：-").contains(f.street.back())) f.street.chop(1);
+    while (!f.street.isEmpty() && QStringView(u"~.。!！?？…,，;；:：-").contains(f.street.back()))
+        f.street.chop(1);
     f.street = f.street.trimmed();
     if (f.street == f.name) f.street.clear();
     addUnique(f.addresses, f.street);
@@ -767,7 +862,8 @@ QString regionInAddress(const QString& address, const QString& province, const Q
         qsizetype at = out.indexOf(name);
         if (at < 0) continue;
         out.remove(at, name.size());
-        while (at < out.size() && at > 0 && out[at] == u' ' && out[at - 1] == u' ') out.remove(at, 1);
+        while (at < out.size() && at > 0 && out[at] == u' ' && out[at - 1] == u' ')
+            out.remove(at, 1);
         out = out.trimmed();
         while (out.startsWith(u',')) out.remove(0, 1);
     }

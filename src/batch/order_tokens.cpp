@@ -13,45 +13,46 @@ constexpr char16_t kDrop = 0;
 char16_t fold(char16_t c) {
     if (c >= 0xff01 && c <= 0xff5e) return char16_t(c - 0xfee0);  // full-width ASCII
     switch (c) {
-    case u'\r':
-    case u'\n':
-        return u'\n';
-    case u'\t':
-    case 0x3001:  // 、
-    case 0xff64:
-        return u',';
-    case 0x3000:
-    case 0xa0:
-        return u' ';
-    case 0x3010:  // 【
-    case 0x3016:
-    case 0x3014:  // 〔
-    case 0x300c:  // 「
-    case 0x300e:
-        return u'[';
-    case 0x3011:
-    case 0x3017:
-    case 0x3015:
-    case 0x300d:
-    case 0x300f:
-        return u']';
-    case 0x2022:
-    case 0x30fb:
-    case 0xff65:
-    case 0x2027:
-        return 0xb7;  // the dot inside names
-    case 0x2014:
-    case 0x2013:
-    case 0x2212:
-        return u'-';
-    case WorkText::kGap:
-        return u' ';
-    default:
-        break;
+        case u'\r':
+        case u'\n':
+            return u'\n';
+        case u'\t':
+        case 0x3001:  // 、
+        case 0xff64:
+            return u',';
+        case 0x3000:
+        case 0xa0:
+            return u' ';
+        case 0x3010:  // 【
+        case 0x3016:
+        case 0x3014:  // 〔
+        case 0x300c:  // 「
+        case 0x300e:
+            return u'[';
+        case 0x3011:
+        case 0x3017:
+        case 0x3015:
+        case 0x300d:
+        case 0x300f:
+            return u']';
+        case 0x2022:
+        case 0x30fb:
+        case 0xff65:
+        case 0x2027:
+            return 0xb7;  // the dot inside names
+        case 0x2014:
+        case 0x2013:
+        case 0x2212:
+            return u'-';
+        case WorkText::kGap:
+            return u' ';
+        default:
+            break;
     }
     if (QChar::isSurrogate(c)) return kDrop;
-    if ((c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) ||
-        c == 0xfeff || (c >= 0x2600 && c <= 0x27bf) || c == 0xfffd || c == 0xfe0f)
+    if ((c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e) ||
+        (c >= 0x2066 && c <= 0x2069) || c == 0xfeff || (c >= 0x2600 && c <= 0x27bf) ||
+        c == 0xfffd || c == 0xfe0f)
         return kDrop;
     if (c < 0x20) return kDrop;
     return c;
@@ -60,8 +61,8 @@ char16_t fold(char16_t c) {
 // What a written character shows in a field: letters and digits half-width,
 // brackets and everything else as written.
 char16_t shown(char16_t c) {
-    if ((c >= 0xff10 && c <= 0xff19) || (c >= 0xff21 && c <= 0xff3a) || (c >= 0xff41 && c <= 0xff5a) ||
-        c == 0xff03 || c == 0xff0d)
+    if ((c >= 0xff10 && c <= 0xff19) || (c >= 0xff21 && c <= 0xff3a) ||
+        (c >= 0xff41 && c <= 0xff5a) || c == 0xff03 || c == 0xff0d)
         return char16_t(c - 0xfee0);
     if (c == 0x3000 || c == 0xa0 || c == u'\t' || c == u'\n' || c == u'\r') return u' ';
     return c;
@@ -81,7 +82,8 @@ WorkText::WorkText(const QString& original) : original_(original) {
 }
 
 void WorkText::mask(qsizetype from, qsizetype to) {
-    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, t_.size()); ++i) t_[i] = QChar(kGap);
+    for (qsizetype i = std::max<qsizetype>(0, from); i < std::min(to, t_.size()); ++i)
+        t_[i] = QChar(kGap);
 }
 
 QString WorkText::written(qsizetype from, qsizetype to) const {
@@ -103,7 +105,8 @@ namespace {
 
 // A run of `count` digits from i, a single blank or hyphen allowed after
 // the digits counted in `gaps` ("138 0013 8000", "8888-8888"); the end, or -1.
-qsizetype digitsFrom(QStringView t, qsizetype i, int count, QString* digits, std::initializer_list<int> gaps) {
+qsizetype digitsFrom(QStringView t, qsizetype i, int count, QString* digits,
+                     std::initializer_list<int> gaps) {
     int n = 0;
     qsizetype j = i;
     while (j < t.size() && n < count) {
@@ -111,8 +114,8 @@ qsizetype digitsFrom(QStringView t, qsizetype i, int count, QString* digits, std
             *digits += t[j];
             ++n;
             ++j;
-        } else if (std::find(gaps.begin(), gaps.end(), n) != gaps.end() && (t[j] == u' ' || t[j] == u'-') &&
-                   j + 1 < t.size() && isDigit(t[j + 1])) {
+        } else if (std::find(gaps.begin(), gaps.end(), n) != gaps.end() &&
+                   (t[j] == u' ' || t[j] == u'-') && j + 1 < t.size() && isDigit(t[j + 1])) {
             ++j;
         } else {
             break;
@@ -121,13 +124,16 @@ qsizetype digitsFrom(QStringView t, qsizetype i, int count, QString* digits, std
     return n == count ? j : -1;
 }
 
-bool endsNumber(QStringView t, qsizetype j) { return j >= t.size() || !isAsciiAlnum(t[j]); }
+bool endsNumber(QStringView t, qsizetype j) {
+    return j >= t.size() || !isAsciiAlnum(t[j]);
+}
 
 // An extension after a number: 转806, 转分机806, 分机806, -806, #806, ext 806.
 qsizetype extensionFrom(QStringView t, qsizetype j, QString* value) {
     qsizetype k = j;
     while (k < t.size() && t[k] == u' ' && k - j < 2) ++k;
-    static const char16_t* words[] = {u"转分机", u"分机号", u"分机", u"转", u"ext.", u"ext", u"EXT", u"-", u"#"};
+    static const char16_t* words[] = {u"转分机", u"分机号", u"分机", u"转", u"ext.",
+                                      u"ext",    u"EXT",    u"-",    u"#"};
     for (const char16_t* w : words) {
         const QStringView word(w);
         if (!t.mid(k).startsWith(word)) continue;
@@ -136,7 +142,8 @@ qsizetype extensionFrom(QStringView t, qsizetype j, QString* value) {
         qsizetype e = d;
         while (e < t.size() && isDigit(t[e]) && e - d < 6) ++e;
         if (e == d || !endsNumber(t, e)) return j;
-        *value += (word == u"ext." || word == u"ext" || word == u"EXT" ? QStringLiteral("转") : word.toString()) +
+        *value += (word == u"ext." || word == u"ext" || word == u"EXT" ? QStringLiteral("转")
+                                                                       : word.toString()) +
                   t.mid(d, e - d).toString();
         return e;
     }
@@ -212,7 +219,8 @@ qsizetype foreignAt(QStringView t, qsizetype i, QString* value) {
     qsizetype k = i;
     const bool plus = k < t.size() && t[k] == u'+';
     if (plus) ++k;
-    for (const auto& [code, length] : {std::pair{u"852", 8}, std::pair{u"853", 8}, std::pair{u"886", 9}}) {
+    for (const auto& [code, length] :
+         {std::pair{u"852", 8}, std::pair{u"853", 8}, std::pair{u"886", 9}}) {
         const QStringView c(code);
         if (!t.mid(k).startsWith(c)) continue;
         qsizetype j = k + c.size();
@@ -299,7 +307,8 @@ std::vector<NumberToken> takeNumbers(WorkText& w) {
     qsizetype i = 0;
     while (i < t.size()) {
         const QChar c = t[i];
-        const bool starts = (isAsciiAlnum(c) || c == u'+' || c == u'(') && (i == 0 || !isAsciiAlnum(t[i - 1]));
+        const bool starts =
+            (isAsciiAlnum(c) || c == u'+' || c == u'(') && (i == 0 || !isAsciiAlnum(t[i - 1]));
         if (!starts) {
             ++i;
             continue;

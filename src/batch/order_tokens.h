@@ -15,7 +15,7 @@ namespace batch {
 // from the text as given. What has been read is masked with kGap, which
 // separates like a comma.
 class WorkText {
-public:
+  public:
     static constexpr char16_t kGap = 0x1f;
 
     explicit WorkText(const QString& original);
@@ -30,7 +30,7 @@ public:
     // full-width letters and digits, odd blanks and invisible marks tidied.
     QString written(qsizetype from, qsizetype to) const;
 
-private:
+  private:
     QString original_;
     QString t_;
     std::vector<qsizetype> from_;  // index in t_ → index in original_
@@ -46,7 +46,9 @@ struct NumberToken {
 std::vector<NumberToken> takeNumbers(WorkText& w);
 
 // Character classes of the work text.
-inline bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+inline bool isDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 inline bool isAsciiAlnum(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');

@@ -1,11 +1,12 @@
 #include "shell/cli_recognize.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cerrno>
-#include <unistd.h>
 
 #include "batch/order_text.h"
 #include "batch/user_replacements.h"
@@ -18,11 +19,16 @@ namespace shell {
 namespace {
 
 QJsonObject fieldsObject(const batch::OrderFields& f) {
-    return QJsonObject{{QStringLiteral("name"), f.name},         {QStringLiteral("mobile"), f.mobile},
-                       {QStringLiteral("phone"), f.phone},       {QStringLiteral("province"), f.province},
-                       {QStringLiteral("city"), f.city},         {QStringLiteral("district"), f.district},
-                       {QStringLiteral("street"), f.street},     {QStringLiteral("postcode"), f.postcode},
-                       {QStringLiteral("company"), f.company},   {QStringLiteral("country"), f.country},
+    return QJsonObject{{QStringLiteral("name"), f.name},
+                       {QStringLiteral("mobile"), f.mobile},
+                       {QStringLiteral("phone"), f.phone},
+                       {QStringLiteral("province"), f.province},
+                       {QStringLiteral("city"), f.city},
+                       {QStringLiteral("district"), f.district},
+                       {QStringLiteral("street"), f.street},
+                       {QStringLiteral("postcode"), f.postcode},
+                       {QStringLiteral("company"), f.company},
+                       {QStringLiteral("country"), f.country},
                        {QStringLiteral("annotation"), f.annotation}};
 }
 
@@ -52,7 +58,7 @@ bool loadReplacements(const QString& dir, QList<QPair<QString, QString>>* table,
 // answer). A line longer than kMaxInput is read to its end and given as one
 // overlong line.
 class StdinLines {
-public:
+  public:
     bool next(QByteArray* line, bool* overlong) {
         line->clear();
         *overlong = false;
@@ -72,7 +78,7 @@ public:
         }
     }
 
-private:
+  private:
     bool fill() {
         buf_.resize(1 << 16);
         pos_ = 0;
@@ -102,7 +108,8 @@ int cmdRecognize(QStringList args, QTextStream& out, QTextStream& err) {
     }
     if (!jsonl) {
         const QString text = QString::fromUtf8(in.read(kMaxInput));
-        out << QJsonDocument(fieldsObject(batch::recognizeOrderText(text, table))).toJson(QJsonDocument::Compact)
+        out << QJsonDocument(fieldsObject(batch::recognizeOrderText(text, table)))
+                   .toJson(QJsonDocument::Compact)
             << "\n";
         return 0;
     }
@@ -128,9 +135,10 @@ int cmdRecognize(QStringList args, QTextStream& out, QTextStream& err) {
             continue;
         }
         const QJsonObject o = doc.object();
-        QJsonObject result{{QStringLiteral("id"), o.value(QStringLiteral("id"))},
-                           {QStringLiteral("fields"),
-                            fieldsObject(batch::recognizeOrderText(o.value(QStringLiteral("text")).toString(), table))}};
+        QJsonObject result{
+            {QStringLiteral("id"), o.value(QStringLiteral("id"))},
+            {QStringLiteral("fields"), fieldsObject(batch::recognizeOrderText(
+                                           o.value(QStringLiteral("text")).toString(), table))}};
         out << QJsonDocument(result).toJson(QJsonDocument::Compact) << "\n";
     }
     return bad > 0 ? 1 : 0;
