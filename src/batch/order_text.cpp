@@ -205,6 +205,10 @@ QString cleanName(QStringView w) {
         if (s.endsWith(QStringView(mark)) &&
             looksLikeName(QStringView(s).chopped(QStringView(mark).size())))
             s.chop(QStringView(mark).size());
+    // "给刘德华", "寄给张三": the word that hands over, glued before the name.
+    for (const char16_t* lead : {u"寄给", u"发给", u"交给", u"给", u"找"})
+        if (s.startsWith(QStringView(lead)) && looksLikeName(QStringView(s).mid(QStringView(lead).size())))
+            s.remove(0, QStringView(lead).size());
     return s.trimmed();
 }
 

@@ -319,6 +319,9 @@ private slots:
         QTest::newRow("service centre")
             << QStringLiteral("四川省成都市金牛区蜀汉路1号 成都市社区服务中心 沙僧 13612345678")
             << QStringList{"company=成都市社区服务中心", "name=沙僧"};
+        QTest::newRow("handing word glued before the name")
+            << QStringLiteral("亲 帮忙寄到 上海市徐汇区漕溪北路88号圣爱大厦12楼 给刘德华 电话021-64271234 谢谢")
+            << QStringList{"name=刘德华", "phone=021-64271234", "street=漕溪北路88号圣爱大厦12楼"};
         QTest::newRow("shop")
             << QStringLiteral("重庆市渝中区解放碑1号 小天鹅火锅店 白龙 13612345678")
             << QStringList{"company=小天鹅火锅店"};
