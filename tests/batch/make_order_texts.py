@@ -89,6 +89,8 @@ def place_text(p, sep=" ", drop_province=False, short=False):
 
 def expected(name, mob, phone, p, pc, company="", country="", street_override=None):
     prov_w, prov, city, dist, street = p
+    if city in ("东莞市", "中山市"):  # no districts: the town is part of the street
+        dist, street = "", dist + street
     return {"name": name, "mobile": mob, "phone": phone, "province": prov, "city": city, "district": dist,
             "street": street_override or street, "postcode": pc, "company": company, "country": country}
 
