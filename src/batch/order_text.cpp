@@ -61,7 +61,8 @@ const QSet<QString>& notNames() {
         QStringLiteral("好滴"),     QStringLiteral("嗯嗯"),       QStringLiteral("帮我寄到"),
         QStringLiteral("麻烦发到"), QStringLiteral("老板发货到"), QStringLiteral("改一下"),
         QStringLiteral("新地址"),   QStringLiteral("收件地址"),   QStringLiteral("门卫室"),
-        QStringLiteral("物业代收")};
+        QStringLiteral("物业代收"), QStringLiteral("我的"),       QStringLiteral("我们"),
+        QStringLiteral("你的"),     QStringLiteral("我家"),       QStringLiteral("新的")};
     return s;
 }
 
@@ -114,15 +115,17 @@ bool isWish(QStringView w) {
 
 bool isFiller(QStringView w) {
     static const QSet<QString> s = {
-        QStringLiteral("手机"),     QStringLiteral("电话"),     QStringLiteral("手机号"),
-        QStringLiteral("联系电话"), QStringLiteral("收件人"),   QStringLiteral("收货人"),
-        QStringLiteral("联系人"),   QStringLiteral("收件"),     QStringLiteral("收货"),
-        QStringLiteral("找"),       QStringLiteral("给"),       QStringLiteral("收"),
-        QStringLiteral("联系"),     QStringLiteral("电话号码"), QStringLiteral("号码"),
-        QStringLiteral("Tel"),      QStringLiteral("TEL"),      QStringLiteral("寄到"),
-        QStringLiteral("发到"),     QStringLiteral("寄给"),     QStringLiteral("发给"),
-        QStringLiteral("地址"),     QStringLiteral("地址是"),   QStringLiteral("复制"),
-        QStringLiteral("在吗")};
+        QStringLiteral("手机"), QStringLiteral("电话"), QStringLiteral("手机号"),
+        QStringLiteral("联系电话"), QStringLiteral("收件人"), QStringLiteral("收货人"),
+        QStringLiteral("联系人"), QStringLiteral("收件"), QStringLiteral("收货"),
+        QStringLiteral("找"), QStringLiteral("给"), QStringLiteral("收"), QStringLiteral("联系"),
+        QStringLiteral("电话号码"), QStringLiteral("号码"), QStringLiteral("Tel"),
+        QStringLiteral("TEL"), QStringLiteral("寄到"), QStringLiteral("发到"),
+        QStringLiteral("寄给"), QStringLiteral("发给"), QStringLiteral("地址"),
+        QStringLiteral("地址是"), QStringLiteral("复制"), QStringLiteral("在吗"),
+        // What the window's tidying leaves of a key it split: 所在|地区:, 详细|地址:.
+        QStringLiteral("所在"), QStringLiteral("详细"), QStringLiteral("街道"),
+        QStringLiteral("固定")};
     QStringView v = w;
     while (!v.isEmpty() && QStringView(u".。~!?…,:").contains(v.last())) v.chop(1);
     return v.isEmpty() || s.contains(v.toString());
@@ -207,7 +210,8 @@ QString cleanName(QStringView w) {
             s.chop(QStringView(mark).size());
     // "给刘德华", "寄给张三": the word that hands over, glued before the name.
     for (const char16_t* lead : {u"寄给", u"发给", u"交给", u"给", u"找"})
-        if (s.startsWith(QStringView(lead)) && looksLikeName(QStringView(s).mid(QStringView(lead).size())))
+        if (s.startsWith(QStringView(lead)) &&
+            looksLikeName(QStringView(s).mid(QStringView(lead).size())))
             s.remove(0, QStringView(lead).size());
     return s.trimmed();
 }

@@ -42,6 +42,7 @@ private slots:
         QTest::newRow("set 2 tidied") << "order_texts_fresh.jsonl" << 60 << 54 << true;
         // Generated texts varied in every dimension (make_varied_order_texts.py --seed 1).
         QTest::newRow("varied") << "order_texts_varied.jsonl" << 400 << 392 << false;
+        QTest::newRow("varied tidied") << "order_texts_varied.jsonl" << 400 << 392 << true;
     }
     void quality() {
         QFETCH(QString, file);
