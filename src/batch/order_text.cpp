@@ -755,17 +755,6 @@ OrderFields recognizeOrderText(const QString& input,
                 break;
             }
         }
-        if (!street.empty()) {
-            f.street = w.written(street.front().start, street.back().end);
-            // "长安镇 长青南路128号": the town and the street read as one.
-            const QStringView first = wordText(t, street.front());
-            if (street.size() > 1 && allHan(first) &&
-                endsWithAny(first, {u"镇", u"乡", u"街道", u"街道办事处", u"街办"})) {
-                const QString firstWritten = w.written(street.front().start, street.front().end);
-                if (f.street.startsWith(firstWritten + u' '))
-                    f.street.remove(firstWritten.size(), 1);
-            }
-        }
     }
     const qsizetype addressStart = region.start >= 0 ? region.start : streetFrom;
     const qsizetype addressEnd =
@@ -779,8 +768,18 @@ OrderFields recognizeOrderText(const QString& input,
         QList<Candidate> found, unused;
         size_t i = 0;
         readWord(t, words, i, found, unused, 2);
+        auto latin = [](QStringView v) {
+            return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) {
+                return isAsciiAlnum(c) && !isDigit(c);
+            });
+        };
         if (!found.isEmpty()) {
             names << found.first();
+        } else if (words.size() > 1 && latin(wordText(t, words[0])) &&
+                   latin(wordText(t, words[1])) && words[1].start == words[0].end + 1) {
+            // "Amy Wang"
+            names << Candidate{t.mid(words[0].start, words[1].end - words[0].start).toString(),
+                               words[0].start, 4};
         } else {
             const QString n = cleanName(wordText(t, words[0]));
             if (!n.isEmpty() && n.size() <= 24 && !notNames().contains(n) && !isFiller(n))
@@ -805,6 +804,31 @@ OrderFields recognizeOrderText(const QString& input,
     std::stable_sort(names.begin(), names.end(), [](const Candidate& a, const Candidate& b) {
         return a.strength != b.strength ? a.strength > b.strength : a.at < b.at;
     });
+    // "…科技园路1号张三13800138000": with no name anywhere else, a name glued
+    // after the house or room number.
+    if (names.isEmpty() && !street.empty()) {
+        Word& last = street.back();
+        const QStringView text = wordText(t, last);
+        const QStringView numberEnds(u"号室楼栋座层");
+        qsizetype cut = text.size();
+        while (cut > 0 && isHan(text[cut - 1]) && !numberEnds.contains(text[cut - 1])) --cut;
+        const QStringView tail = text.mid(cut);
+        if (cut > 0 && (isDigit(text[cut - 1]) || numberEnds.contains(text[cut - 1])) &&
+            tail.size() >= 2 && tail.size() <= 3 && hasSurname(tail) && looksLikeName(tail)) {
+            names << Candidate{tail.toString(), last.start + cut, 2};
+            last.end = last.start + cut;
+        }
+    }
+    if (!street.empty()) {
+        f.street = w.written(street.front().start, street.back().end);
+        // "长安镇 长青南路128号": the town and the street read as one.
+        const QStringView first = wordText(t, street.front());
+        if (street.size() > 1 && allHan(first) &&
+            endsWithAny(first, {u"镇", u"乡", u"街道", u"街道办事处", u"街办"})) {
+            const QString firstWritten = w.written(street.front().start, street.front().end);
+            if (f.street.startsWith(firstWritten + u' ')) f.street.remove(firstWritten.size(), 1);
+        }
+    }
     for (const Candidate& n : names) addUnique(f.names, n.value);
     f.name = f.names.value(0);
 

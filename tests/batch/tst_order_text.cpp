@@ -323,6 +323,12 @@ private slots:
         QTest::newRow("handing word glued before the name")
             << QStringLiteral("亲 帮忙寄到 上海市徐汇区漕溪北路88号圣爱大厦12楼 给刘德华 电话021-64271234 谢谢")
             << QStringList{"name=刘德华", "phone=021-64271234", "street=漕溪北路88号圣爱大厦12楼"};
+        QTest::newRow("name glued after the house number")
+            << QStringLiteral("深圳市南山区科技园路1号张三13800138000")
+            << QStringList{"name=张三", "street=科技园路1号", "mobile=13800138000"};
+        QTest::newRow("latin name after its key")
+            << QStringLiteral("收件人: Amy Wang 13800138000 上海市浦东新区世纪大道100号")
+            << QStringList{"name=Amy Wang", "street=世纪大道100号"};
         QTest::newRow("shop")
             << QStringLiteral("重庆市渝中区解放碑1号 小天鹅火锅店 白龙 13612345678")
             << QStringList{"company=小天鹅火锅店"};
