@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "batch/receiver_list.h"
-#include "batch/slip_batch.h"
+#include "batch/slip_fill.h"
 #include "batch/ui/batch_print_window.h"
 #include "batch/ui/batch_wiring.h"
 #include "bills/express/ui/express_slip_window.h"
@@ -127,7 +127,7 @@ double jobFromMaps(double& cpu) {
     QElapsedTimer t;
     t.start();
     const double c0 = cpuSeconds();
-    const batch::SlipFiller filler(ini.get());
+    const auto filler = batch::SlipFiller::fromLayoutCache(ini.get());
     printing::PrintService service(target, g->sink);
     printing::PrintJob job(service, catalog, *printing::BillKindRules::forKind(QStringLiteral("快递单")));
     if (job.PrintPrepare(templateId, QStringLiteral("bench")) != printing::PrintJob::Prepared::Ready) return -1;

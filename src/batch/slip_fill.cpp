@@ -1,5 +1,12 @@
 #include "batch/slip_fill.h"
 
+#include <QDate>
+
+#include "bills/express/express_logic.h"
+#include "platform/ini_file.h"
+#include "printing/amount_words.h"
+#include "templates/layout_cache.h"
+
 namespace batch {
 
 const std::vector<SlipColumn>& slipColumns() {
@@ -73,6 +80,67 @@ std::vector<SlipValue> slipValuesForRow(const QHash<QString, QString>& row,
         out.push_back({c.control, value});
     }
     return out;
+}
+
+SlipFiller::SlipFiller(printing::MapValueSource base, SlipRules rules)
+    : base_(std::move(base)), rules_(std::move(rules)) {}
+
+SlipFiller SlipFiller::fromLayoutCache(const platform::IniFile* ini) {
+    using templates::LayoutCache;
+    printing::MapValueSource base;
+    SlipRules rules;
+    const QStringList items =
+        ini ? ini->readString(LayoutCache::configItemsSection(), LayoutCache::configItemsKey())
+                  .split(u',', Qt::SkipEmptyParts)
+            : QStringList{};
+    for (const QString& raw : items) {
+        const QString name = raw.trimmed();
+        const LayoutCache::Placement p = LayoutCache::placementFromIni(ini, name);
+        base.setValue(name, p.defaultValue);
+        if (!p.visible) base.setHidden(name);
+        if (!p.visible && name.compare(QLatin1String("skrHandset"), Qt::CaseInsensitive) == 0)
+            rules.handsetHidden = true;
+    }
+    // The date prints only with its option on, as today's date.
+    if (LayoutCache::getInifCheckConfigByName(ini, QStringLiteral("cfgWantPrintRQ")) == QLatin1String("1")) {
+        const QDate d = QDate::currentDate();
+        base.setValue(QStringLiteral("zdNian"), printing::yearItemText(d.year(), false));
+        base.setValue(QStringLiteral("zdYue"), printing::twoDigitItemText(d.month()));
+        base.setValue(QStringLiteral("zdRi"), printing::twoDigitItemText(d.day()));
+    } else {
+        for (const QString& n : bills::express::dateItems()) base.setHidden(n);
+    }
+    rules.destIsCity =
+        LayoutCache::getInifCheckConfigByName(ini, QStringLiteral("cfgDestSiteIsCity")) == QLatin1String("1");
+    rules.amountFormat = LayoutCache::getInifCheckConfigByName(ini, QStringLiteral("cfgJEDXFormat"));
+    return SlipFiller(std::move(base), std::move(rules));
+}
+
+std::vector<SlipValue> SlipFiller::entries(const QHash<QString, QString>& row,
+                                           const std::function<bool(const QString&)>& shown) const {
+    std::vector<SlipValue> out;
+    for (SlipValue& v : slipValuesForRow(row, shown, rules_.handsetHidden)) {
+        const bool city = v.control == QLatin1String("zdSKRXS");
+        out.push_back(std::move(v));
+        // The city change rule; a shown station column, filled later, wins.
+        if (city && rules_.destIsCity) out.push_back({QStringLiteral("cbDestSite"), out.back().value});
+    }
+    return out;
+}
+
+printing::MapValueSource SlipFiller::valuesFor(const QHash<QString, QString>& row,
+                                               const std::function<bool(const QString&)>& shown) const {
+    printing::MapValueSource v = base_;
+    for (const SlipValue& s : entries(row, shown)) {
+        QString value = s.value;
+        if (s.control == QLatin1String("zdJEDX1") && !value.isEmpty()) {
+            // The amount field's leave rule: the figures in the slip's format.
+            const auto r = bills::express::formatAmount(rules_.amountFormat, value);
+            if (r.outcome != bills::express::AmountText::Outcome::Invalid) value = r.text;
+        }
+        v.setValue(s.control, value);
+    }
+    return v;
 }
 
 }  // namespace batch

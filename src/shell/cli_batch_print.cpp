@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "batch/receiver_list.h"
-#include "batch/slip_batch.h"
+#include "batch/slip_fill.h"
 #include "platform/file_target.h"
 #include "platform/message_sink.h"
 #include "printing/pdf_target.h"
@@ -112,7 +112,7 @@ int cmdBatchPrint(QStringList args, QTextStream& out, QTextStream& err) {
 
     templates::LayoutCache cache(catalog);
     const auto ini = cache.OpenCheckInif(templateId);
-    const batch::SlipFiller filler(ini.get());
+    const auto filler = batch::SlipFiller::fromLayoutCache(ini.get());
     printing::PdfTarget target(pdfFile.writePath);
     printing::PrintService service(target, sink);
     printing::PrintJob job(service, catalog, *printing::BillKindRules::forKind(kExpressKind));

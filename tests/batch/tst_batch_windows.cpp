@@ -143,6 +143,52 @@ private slots:
         QCOMPARE(f.list->list().listIds(printed), (QList<qint64>{a}));
     }
 
+    // A run prints the list from what the slip window shows and leaves the
+    // window as it was: a saved slip stays that slip with its own values. A
+    // receiver filled in for a look makes the window a new, unsaved slip.
+    void runLeavesTheSavedSlipAlone() {
+        Fixture f;
+        QVERIFY(f.open());
+        auto stored = [&](const QString& column) {
+            QSqlQuery q(f.db.db());
+            q.exec(QStringLiteral("SELECT \"%1\" FROM DataKDDTable WHERE \"流水号\" = 1").arg(column));
+            return q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
+        };
+        f.w->setItemText("zdSKR", QStringLiteral("张伟商行"));
+        f.w->setItemText("zdSKRLXR", QStringLiteral("张伟"));
+        f.w->setItemText("zdWPNR", QStringLiteral("茶叶"));
+        f.w->setItemText("edtWeight", "2.5");
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.w->billId, 1);
+        const QString caption = f.w->caption();
+        for (int i = 1; i <= 5; ++i) f.add(QStringLiteral("R%1").arg(i), QStringLiteral("1380000000%1").arg(i));
+
+        QCOMPARE(f.list->btStartPrintAllClick().printed.size(), 5);
+        const auto pdf = testsupport::readPdfWords(f.pdf);
+        QCOMPARE(int(pdf.pages.size()), 5);
+        QVERIFY2(pdf.pageText(4).contains("13800000005") && !pdf.pageText(4).contains(QStringLiteral("张伟")), qPrintable(pdf.pageText(4)));
+        QCOMPARE(f.w->billId, 1);
+        QCOMPARE(f.w->caption(), caption);
+        QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("张伟"));
+        QCOMPARE(f.w->itemText("skrHandset"), QString());
+        QCOMPARE(f.w->itemText("zdWPNR"), QStringLiteral("茶叶"));
+        f.sink.clear();
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.lastMessage(), QStringLiteral("没有改动,无需保存~"));
+
+        // A look at a row: the receiver shows, as a new slip; saving it keeps slip 1.
+        QVERIFY(f.list->SendToCheckByID(QString::number(f.list->listedIds().first())));
+        QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("R1"));
+        QCOMPARE(f.w->billId, -1);
+        QVERIFY(!f.w->isSaved && !f.w->isHistory);
+        QCOMPARE(f.w->caption(), QStringLiteral("新快递单-ID=-1"));
+        f.w->btSaveCheckClick();
+        QCOMPARE(f.w->billId, 2);
+        QCOMPARE(stored(QStringLiteral("收件联系人")), QStringLiteral("张伟"));
+        QCOMPARE(stored(QStringLiteral("物品内容")), QStringLiteral("茶叶"));
+        QCOMPARE(stored(QStringLiteral("重量")), QStringLiteral("2.5"));
+    }
+
     // The command line prints the list as the window does: the same words
     // at the same places.
     void commandLineGivesTheWindowsPages() {

@@ -492,36 +492,31 @@ bool BatchPrintWindow::columnShown(const QString& column) const {
     return shown;
 }
 
+SlipFiller BatchPrintWindow::fillerFromWindow() const {
+    SlipRules rules;
+    rules.handsetHidden = !express_->itemVisible(QStringLiteral("skrHandset"));
+    const QCheckBox* destIsCity = express_->option(QStringLiteral("cfgDestSiteIsCity"));
+    rules.destIsCity = destIsCity && destIsCity->isChecked();
+    if (const QComboBox* format = express_->optionList(QStringLiteral("cfgJEDXFormat")))
+        rules.amountFormat = format->currentText();
+    return SlipFiller(express_->currentValues(), rules);
+}
+
 bool BatchPrintWindow::fillFromRow(const QHash<QString, QString>& row) {
     if (!express_ || row.isEmpty()) return false;
-    // Finding a control by name walks the whole form: during a run the
-    // controls are looked up once.
-    if (!runControls_) {
-        runControls_.emplace();
-        for (const SlipColumn& c : slipColumns()) runControls_->insert(c.control, express_->item(c.control));
-        runHandsetHidden_ = !express_->itemVisible(QStringLiteral("skrHandset"));
-        const QCheckBox* destIsCity = express_->option(QStringLiteral("cfgDestSiteIsCity"));
-        runDestIsCity_ = destIsCity && destIsCity->isChecked();
-    }
     const auto shown = [this](const QString& c) { return columnShown(c); };
-    for (const SlipValue& v : slipValuesForRow(row, shown, runHandsetHidden_)) {
-        QWidget* w = runControls_->value(v.control);
-        bool hadText = false;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            hadText = !e->text().isEmpty();
-            if (e->text() != v.value) e->setText(v.value);
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            if (c->currentText() != v.value) c->setEditText(v.value);
-        } else if (w) {
+    {
+        const auto loading = express_->loadingScope();
+        for (const SlipValue& v : fillerFromWindow().entries(row, shown)) {
+            QWidget* w = express_->item(v.control);
+            if (!w) continue;
+            const bool hadText = !express_->itemText(v.control).isEmpty();
             express_->setItemText(v.control, v.value);
-        } else {
-            continue;
+            // A blank amount stays blank.
+            if (v.control == QLatin1String("zdJEDX1") && (hadText || !v.value.isEmpty())) express_->zdJEDX1Exit();
         }
-        // The city rule only acts with "目的站=城市" on; a blank amount stays blank.
-        if (v.control == QLatin1String("zdSKRXS") && runDestIsCity_) express_->zdSKRXSChange();
-        if (v.control == QLatin1String("zdJEDX1") && (hadText || !v.value.isEmpty())) express_->zdJEDX1Exit();
     }
-    if (!running_) runControls_.reset();
+    express_->takeFilledAsNew();
     return true;
 }
 
@@ -571,9 +566,9 @@ BatchPrintWindow::RunResult BatchPrintWindow::printRows(const QList<qint64>& ids
     progress_->setRange(0, int(ids.size()));
     progress_->setValue(0);
     progress_->setTextVisible(true);
-    const bool wasLoading = express_->isLoading;
-    const bool wasUpdating = express_->updatesEnabled();
-    express_->setUpdatesEnabled(false);
+    // The slips are made from what the window shows, which the run leaves as it is.
+    const SlipFiller filler = fillerFromWindow();
+    const auto shown = [this](const QString& c) { return columnShown(c); };
     int done = 0;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
@@ -582,14 +577,13 @@ BatchPrintWindow::RunResult BatchPrintWindow::printRows(const QList<qint64>& ids
             result.stopped = true;
             break;
         }
-        express_->isLoading = true;
-        const bool filled = fillFromRow(list_->row(id));
-        express_->isLoading = wasLoading;
-        if (filled) {
+        const QHash<QString, QString> row = list_->row(id);
+        if (!row.isEmpty()) {
             // A page is opened only for a row that prints: a skipped or stopped
             // row leaves no blank page.
             if (!result.printed.isEmpty()) express_->NewCheckPage();
-            express_->SendCheckToPrinter();
+            printing::MapValueSource values = filler.valuesFor(row, shown);
+            express_->SendCheckToPrinter(values);
             result.printed << id;
         } else {
             result.skipped << id;
@@ -605,9 +599,7 @@ BatchPrintWindow::RunResult BatchPrintWindow::printRows(const QList<qint64>& ids
         }
         if (!express_) break;
     }
-    runControls_.reset();
     columnShown_.clear();
-    if (express_) express_->setUpdatesEnabled(wasUpdating);
     if (express_) express_->PrinterTransEnd();
     if (!list_->markPrinted(result.printed)) sink.error(list_->lastError(), kCaption);
     setRunning(false);

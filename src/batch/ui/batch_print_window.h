@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "batch/receiver_list.h"
+#include "batch/slip_fill.h"
 #include "store/database.h"
 
 class QCheckBox;
@@ -104,7 +105,10 @@ private:
     QWidget* buildHelp(QWidget* parent);
     QGroupBox* buildFillPanel();
     RunResult printRows(const QList<qint64>& ids);
+    // Fills the express window from a row, which makes it a new bill.
     bool fillFromRow(const QHash<QString, QString>& row);
+    // The filler over what the express window shows now.
+    SlipFiller fillerFromWindow() const;
     bool columnShown(const QString& column) const;
     void updateCounts();
     void setRunning(bool on);
@@ -143,9 +147,6 @@ private:
     QComboBox* fillTarget_ = nullptr;
     QComboBox* fillParts_[3] = {nullptr, nullptr, nullptr};
     QCheckBox* fillEmpty_ = nullptr;
-    std::optional<QHash<QString, QWidget*>> runControls_;
-    bool runHandsetHidden_ = false;
-    bool runDestIsCity_ = false;
     mutable QHash<QString, bool> columnShown_;
     bool filterListBuilt_ = false;
     bool running_ = false;

@@ -934,6 +934,14 @@ void BillFormFrame::btSaveAsClick() {
     setWindowTitle(c);
 }
 
+void BillFormFrame::takeFilledAsNew() {
+    billId = -1;
+    isSaved = false;
+    isHistory = false;
+    setWindowTitle(kind_.newCaption);
+    button(QStringLiteral("btSaveAs"))->setEnabled(false);
+}
+
 void BillFormFrame::BrowseOldCheck(const QString& templateName, const QString& billIdText) {
     bool ok = false;
     const int id = billIdText.trimmed().toInt(&ok);
@@ -1026,6 +1034,22 @@ void BillFormFrame::SendCheckToPrinter() {
     if (!job_) return;
     printing::ui::ControlValueSource values(panelItems_, ctx_.sink, ctx_.settings);
     job_->SendCheckToPrinter(values, moneyCodeForPrint());
+}
+
+void BillFormFrame::SendCheckToPrinter(printing::ValueSource& values) {
+    if (job_) job_->SendCheckToPrinter(values, moneyCodeForPrint());
+}
+
+printing::MapValueSource BillFormFrame::currentValues() const {
+    printing::MapValueSource out;
+    printing::ui::ControlValueSource values(panelItems_, ctx_.sink, ctx_.settings);
+    for (const auto& k : ctx_.catalog->loadKindItems(kind_.kindName)) {
+        QWidget* w = panelItems_.find(k.name);
+        if (!w) continue;
+        if (w->isHidden()) out.setHidden(k.name);
+        else out.setValue(k.name, values.getControlValue(k.name));
+    }
+    return out;
 }
 
 void BillFormFrame::NewCheckPage() {

@@ -92,6 +92,9 @@ public:
     bool save();
     void btSaveCheckClick();
     void btSaveAsClick();
+    // The window now shows a bill that was filled for it (a receiver from the
+    // batch list): a new, unsaved bill, whatever it showed before.
+    void takeFilledAsNew();
     void BrowseOldCheck(const QString& templateName, const QString& billIdText);
 
     // Printing. Each command returns true when the bill went to the printer.
@@ -101,6 +104,11 @@ public:
     printing::PrintJob::Prepared PrintPrepare();
     void PrinterTransBegin(int copies);
     void SendCheckToPrinter();
+    // Prints these values instead of the controls' (a batch run prints
+    // slips the window never shows).
+    void SendCheckToPrinter(printing::ValueSource& values);
+    // The printable items as the controls hold them now, hidden ones hidden.
+    printing::MapValueSource currentValues() const;
     void NewCheckPage();
     void PrinterTransEnd();
     void AbortPrint();
@@ -134,6 +142,22 @@ public:
 
     // Marks the bill unsaved unless a saved bill is being loaded.
     void markUnsaved();
+
+    // While it lives, the window is being filled by code (a saved bill put
+    // back, a receiver from the batch list): changes mark nothing unsaved
+    // and the company lists look nothing up.
+    class LoadingScope {
+    public:
+        explicit LoadingScope(BillFormFrame& f) : f_(f), was_(f.isLoading) { f_.isLoading = true; }
+        ~LoadingScope() { f_.isLoading = was_; }
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+
+    private:
+        BillFormFrame& f_;
+        bool was_;
+    };
+    [[nodiscard]] LoadingScope loadingScope() { return LoadingScope(*this); }
 
 signals:
     void billSaved(int billId);
