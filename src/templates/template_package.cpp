@@ -26,6 +26,7 @@
 #include "store/sql.h"
 #include "templates/catalog.h"
 #include "templates/layout_cache.h"
+#include "templates/template_limits.h"
 #include "templates/template_manager.h"
 
 namespace templates {
@@ -329,6 +330,18 @@ std::optional<PackageTemplate> PackageReader::loadTemplate(const QString& fullNa
     return t;
 }
 
+qint64 PackageReader::itemCount(int packageId, qint64 limit, QString* error) const {
+    QSqlQuery q(file_.db());
+    if (!store::runBound(q,
+                         QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM _ckControl WHERE CheckTypeID = ? LIMIT ?)"),
+                         {packageId, limit + 1}) ||
+        !q.next()) {
+        if (error) *error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
 bool PackageReader::loadItems(int packageId, std::vector<QVariantMap>* items, QString* error) const {
     return readRows(file_.db(), QStringLiteral("_ckControl"), itemColumns(), QStringLiteral("CheckTypeID = ?"),
                     {packageId}, QStringLiteral("rowid"), items, error);
@@ -350,14 +363,20 @@ bool checkJpegPicture(const QByteArray& data, QString* why) {
     buf.setData(data);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf);
-    reader.setAllocationLimit(L::kMaxPictureMegabytes);
     if (reader.format() != "jpeg") {
         if (why) *why = QStringLiteral("底图不是JPEG图片");
         return false;
     }
+    // The bill window, the preview and the designers load the picture under
+    // Qt's allocation limit: a larger one would show as a blank form there.
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > L::kMaxPictureSide || size.height() > L::kMaxPictureSide) {
-        if (why) *why = QStringLiteral("底图尺寸无效或过大");
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (!size.isValid() || (limit > 0 && qint64(size.width()) * size.height() * 4 > limit)) {
+        if (why)
+            *why = QStringLiteral("底图尺寸无效或过大（%1×%2 像素，解码后最多 %3 MB）")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(QImageReader::allocationLimit());
         return false;
     }
     if (reader.read().isNull()) {
@@ -365,6 +384,79 @@ bool checkJpegPicture(const QByteArray& data, QString* why) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+using TL = TemplateLimits;
+
+QString outOfRange(const QString& what, const QVariant& v, ValueRange r) {
+    return QStringLiteral("%1 为 %2，超出了允许的 %3 到 %4").arg(what, v.toString()).arg(r.min).arg(r.max);
+}
+
+// A number column: empty is allowed (and 0 where it means "not set").
+bool numberWithin(const QVariant& v, ValueRange r, bool zeroIsUnset = false) {
+    if (v.isNull()) return true;
+    const int n = v.toInt();
+    return (zeroIsUnset && n == 0) || r.contains(n);
+}
+
+// A number kept as text: only a whole number is checked; other text is not
+// a number the renderer uses.
+bool textNumberWithin(const QVariant& v, ValueRange r) {
+    bool ok = false;
+    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    return !ok || r.contains(n);
+}
+
+}  // namespace
+
+QString checkTemplateValues(const PackageTemplate& t) {
+    const struct {
+        const char* name;
+        const QVariant& value;
+        ValueRange range;
+        bool zeroIsUnset;
+    } checks[] = {
+        {"XMove", t.xMove, TL::kMove, false},          {"YMove", t.yMove, TL::kMove, false},
+        {"TWidth", t.tWidth, TL::kFormWidth, true},    {"THeight", t.tHeight, TL::kFormHeight, true},
+        {"PWidth", t.pWidth, TL::kPaperWidth, true},   {"PHeight", t.pHeight, TL::kPaperHeight, true},
+        {"HVPrint", t.hvPrint, TL::kFlag, false},
+    };
+    for (const auto& c : checks)
+        if (!numberWithin(c.value, c.range, c.zeroIsUnset))
+            return outOfRange(QString::fromLatin1(c.name), c.value, c.range);
+    return {};
+}
+
+QString checkItemValues(const std::vector<QVariantMap>& items) {
+    static const std::vector<std::pair<const char*, ValueRange>> numbers = {
+        {"CtlX", TL::kItemX},         {"CtlW", TL::kItemX},         {"CtlH", TL::kItemX},
+        {"CtlY", TL::kItemY},         {"CtlLH", TL::kLineHeight},   {"CtlFontSize", TL::kFontSize},
+        {"BreakFontSize", TL::kFontSize}, {"SrcX", TL::kScreenX},   {"SrcW", TL::kScreenX},
+        {"SrcY", TL::kScreenY},       {"SrcH", TL::kScreenY},       {"NeedPrint", TL::kFlag},
+        {"NeedShow", TL::kFlag},      {"Bold", TL::kFlag},          {"Italic", TL::kFlag},
+        {"UnderLine", TL::kFlag},
+    };
+    static const std::vector<std::pair<const char*, ValueRange>> texts = {
+        {"BreakNum", TL::kBreakNum},
+        {"FitParam", TL::kPitch},
+    };
+    for (const QVariantMap& item : items) {
+        const QString name = item.value(QStringLiteral("CtlName")).toString();
+        auto what = [&](const char* column) {
+            return QStringLiteral("项目 %1 的 %2").arg(name, QString::fromLatin1(column));
+        };
+        for (const auto& [column, range] : numbers) {
+            const QVariant v = item.value(QString::fromLatin1(column));
+            if (!numberWithin(v, range)) return outOfRange(what(column), v, range);
+        }
+        for (const auto& [column, range] : texts) {
+            const QVariant v = item.value(QString::fromLatin1(column));
+            if (!textNumberWithin(v, range)) return outOfRange(what(column), v, range);
+        }
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------- transfer
@@ -457,9 +549,28 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
     // Everything is read and checked before anything is written.
     const auto t = package.loadTemplate(fullName, &why);
     if (!t || t->packageId < 0) return fail(why);
+    // The package's kind must be the one its full name says: else it would
+    // replace a template of another kind.
+    const QString kindOfName = TemplateManager::kindOfFullName(fullName);
+    if (!kindOfName.isEmpty() && t->firstName != kindOfName)
+        return fail(QStringLiteral("单据类型“%1”与模板全名不符").arg(t->firstName));
+    if (const QString bad = checkTemplateValues(*t); !bad.isEmpty()) return fail(bad);
     if (!t->picture.isEmpty() && !checkJpegPicture(t->picture, &why)) return fail(why);
     std::vector<QVariantMap> items;
-    if (package.isCurrentFormat() && !package.loadItems(t->packageId, &items, &why)) return fail(why);
+    if (package.isCurrentFormat()) {
+        // A kind has one item per name: more rows are refused before any is read.
+        const qint64 names =
+            store::queryTexts(db_.db(), QStringLiteral("SELECT count(DISTINCT CtlName) FROM NameDict WHERE CheckTypeName = ?"),
+                              {t->firstName})
+                .value(0)
+                .toLongLong();
+        const qint64 count = package.itemCount(t->packageId, names, &why);
+        if (count < 0) return fail(why);
+        if (count > names)
+            return fail(QStringLiteral("模板的项目多于单据类型“%1”的%2个项目").arg(t->firstName).arg(names));
+        if (!package.loadItems(t->packageId, &items, &why)) return fail(why);
+        if (const QString bad = checkItemValues(items); !bad.isEmpty()) return fail(bad);
+    }
     std::vector<std::pair<QString, QString>> options;
     QString optionsWhy;
     bool optionsOk = package.isCurrentFormat() && package.loadOptions(t->packageId, &options, &optionsWhy);
@@ -475,6 +586,10 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
     QSqlDatabase d = db_.db();
     QString writtenPicture;  // in place under a name no template used before
     QString previousPicture;
+    struct Kept {
+        QVariant xMove, yMove, hvPrint, isDefault;
+    };
+    std::optional<Kept> kept;
     int newId = 0;
     const bool ok = db_.transaction(
         [&] {
@@ -484,9 +599,19 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
                                   {fullName});
             if (!existing.isEmpty()) {
                 newId = existing.first().toInt();
-                previousPicture = store::queryTexts(d, QStringLiteral("SELECT ImgFile FROM CKTypeTable WHERE CheckTypeID = ?"),
-                                                    {newId})
-                                      .value(0);
+                QSqlQuery old(d);
+                if (!store::runBound(old, QStringLiteral("SELECT ImgFile, XMove, YMove, HVPrint, IsDefault FROM CKTypeTable "
+                                                         "WHERE CheckTypeID = ?"),
+                                     {newId}) ||
+                    !old.next()) {
+                    why = old.lastError().text();
+                    return false;
+                }
+                previousPicture = old.value(0).toString();
+                // The offsets and the feed direction belong to the user's
+                // printer, the default flag to the user's choice: a new
+                // layout of the form keeps them.
+                kept = Kept{old.value(1), old.value(2), old.value(3), old.value(4)};
                 if (!exec(d, QStringLiteral("DELETE FROM CKTypeTable WHERE CheckTypeID = ?"), {newId}, &why) ||
                     !exec(d, QStringLiteral("DELETE FROM CKControl WHERE CheckTypeID = ?"), {newId}, &why))
                     return false;
@@ -507,15 +632,20 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
                     ? QString()
                     : freePictureName(imageDir, (code.isEmpty() ? QStringLiteral("img") : code) + QString::number(newId));
             QVariant x, y;
-            try {
-                const UserXYMove m = catalog_.loadUserXYMoveByFirstName(kind);
-                if (m.found) {
-                    x = m.xMove;
-                    y = m.yMove;
+            if (kept) {
+                x = kept->xMove;
+                y = kept->yMove;
+            } else {
+                try {
+                    const UserXYMove m = catalog_.loadUserXYMoveByFirstName(kind);
+                    if (m.found) {
+                        x = m.xMove;
+                        y = m.yMove;
+                    }
+                } catch (const CatalogError&) {
+                    x = t->xMove;
+                    y = t->yMove;
                 }
-            } catch (const CatalogError&) {
-                x = t->xMove;
-                y = t->yMove;
             }
             QVariantMap row{{QStringLiteral("CheckTypeID"), newId},
                             {QStringLiteral("TypeName"), fullName},
@@ -525,13 +655,13 @@ int TemplatePackages::aInsertCheckType(const PackageReader& package, const QStri
                             {QStringLiteral("YMove"), y},
                             {QStringLiteral("THeight"), t->tHeight},
                             {QStringLiteral("TWidth"), t->tWidth},
-                            {QStringLiteral("HVPrint"), t->hvPrint},
+                            {QStringLiteral("HVPrint"), kept ? kept->hvPrint : t->hvPrint},
                             {QStringLiteral("CheckBoxs"), t->checkBoxs},
                             {QStringLiteral("ImgFile"), imgName},
                             {QStringLiteral("Visiable"), kVisible},
                             {QStringLiteral("IsCommon"), kCommonYes},
                             {QStringLiteral("ShowOrd"), 0},
-                            {QStringLiteral("IsDefault"), QStringLiteral("0")}};
+                            {QStringLiteral("IsDefault"), kept ? kept->isDefault : QVariant(QStringLiteral("0"))}};
             if (!t->pWidth.isNull()) row.insert(QStringLiteral("PWidth"), t->pWidth);
             if (!t->pHeight.isNull()) row.insert(QStringLiteral("PHeight"), t->pHeight);
             if (!insertRow(d, QStringLiteral("CKTypeTable"), row, &why)) return false;

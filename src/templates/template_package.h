@@ -28,8 +28,6 @@ class Catalog;
 struct PackageLimits {
     static constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
     static constexpr qint64 kMaxPictureBytes = 32LL * 1024 * 1024;
-    static constexpr int kMaxPictureSide = 12000;  // pixels
-    static constexpr int kMaxPictureMegabytes = 600;  // decoded
     static constexpr int kMaxName = 200;             // names and captions, characters
     static constexpr int kMaxText = 8000;            // other texts
     static constexpr int kMaxOptionValue = 65536;    // option values
@@ -59,6 +57,8 @@ public:
     // The template's row (the first with that full name); nullopt with the
     // reason when missing or unusable.
     std::optional<PackageTemplate> loadTemplate(const QString& fullName, QString* error = nullptr) const;
+    // How many item rows a package id has, counted up to limit + 1.
+    qint64 itemCount(int packageId, qint64 limit, QString* error = nullptr) const;
     // Item rows of a package id, column name -> value, empty values replaced
     // by the package defaults.
     bool loadItems(int packageId, std::vector<QVariantMap>* items, QString* error = nullptr) const;
@@ -71,8 +71,15 @@ private:
     bool current_ = false;
 };
 
-// Checks that data is a JPEG picture within the limits; false with why.
+// Checks that data is a JPEG picture that every window of the program can
+// show: its decoded size within the picture allocation limit the windows
+// load pictures with (Qt's). false with why.
 bool checkJpegPicture(const QByteArray& data, QString* why);
+
+// Why a template's values are outside what the program lets a template
+// hold (TemplateLimits); empty when they are all within.
+QString checkTemplateValues(const PackageTemplate& t);
+QString checkItemValues(const std::vector<QVariantMap>& items);
 
 struct TransferResult {
     int succeeded = 0;

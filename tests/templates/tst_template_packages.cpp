@@ -128,10 +128,20 @@ private slots:
         e.exec(QStringLiteral("INSERT INTO DMTable(DMName, DMValue, CheckTypeID) VALUES('cfgLocal', 'x', ?)"), {id});
         e.exec(QStringLiteral("INSERT INTO CKControl(CheckTypeID, CtlName) VALUES(?, 'ZDEXTRA')"), {id});
 
+        // The printer's calibration and the user's default stay with the
+        // template (the package brings neither).
+        e.exec(QStringLiteral("UPDATE CKTypeTable SET XMove = 120, YMove = -40, HVPrint = 1, IsDefault = '默认' "
+                              "WHERE CheckTypeID = ?"),
+               {id});
+
         templates::LayoutCache cache(e.catalog, e.path());
         QVERIFY(cache.buildCheckIniFile(id));
         QCOMPARE(e.packages.importPackage(pkg, {kExpress4}).succeeded, 1);
         QCOMPARE(e.idOf(kExpress4), id);
+        QCOMPARE(e.value(QStringLiteral("SELECT XMove || ',' || YMove || ',' || HVPrint || ',' || IsDefault FROM CKTypeTable "
+                                        "WHERE CheckTypeID = ?"),
+                         {id}),
+                 QStringLiteral("120,-40,1,默认"));
         // The old layout is not read for the new rows.
         QVERIFY(!QFileInfo::exists(cache.cacheFile(id)));
         QCOMPARE(e.value(QStringLiteral("SELECT count(*) FROM CKTypeTable")).toInt(), templates);
@@ -180,6 +190,17 @@ private slots:
         QTest::newRow("picture garbage") << "garbage" << failed;
         QTest::newRow("100 MB text") << "longtext" << failed;
         QTest::newRow("number column with text") << "badnumber" << failed;
+        // Values the program's own editors would never let a template hold.
+        QTest::newRow("form width -5") << "twidth" << failed + "\nTWidth 为 -5";
+        QTest::newRow("form height 99999999") << "theight" << failed + "\nTHeight 为 99999999";
+        QTest::newRow("paper height -3") << "pheight" << failed + "\nPHeight 为 -3";
+        QTest::newRow("feed direction 7") << "hvprint" << failed + "\nHVPrint 为 7";
+        QTest::newRow("item far off the page") << "ctlx" << failed + "\n项目 ZDBIG 的 CtlX 为 1999999999";
+        QTest::newRow("negative character pitch") << "pitch" << failed + "\n项目 ZDBIG 的 FitParam 为 -5";
+        QTest::newRow("kind contradicts the full name") << "kind" << failed + "\n单据类型“普通发票收据”与模板全名不符";
+        QTest::newRow("more items than the kind has names")
+            << "items" << failed + "\n模板的项目多于单据类型“快递单”的68个项目";
+        QTest::newRow("picture larger than the windows show") << "bigpicture" << failed + "\n底图尺寸无效或过大（12000×12000";
     }
     void hostilePackagesChangeNothing() {
         QFETCH(QString, kind);
@@ -219,6 +240,27 @@ private slots:
             editPackage(pkg, {"UPDATE _CKTypeTable SET CheckBoxs = hex(zeroblob(50000000))"});
         else if (kind == "badnumber")
             editPackage(pkg, {"UPDATE _ckControl SET CtlX = 'left of the box' WHERE rowid = 3"});
+        else if (kind == "twidth") editPackage(pkg, {"UPDATE _CKTypeTable SET TWidth = -5"});
+        else if (kind == "theight") editPackage(pkg, {"UPDATE _CKTypeTable SET THeight = 99999999"});
+        else if (kind == "pheight") editPackage(pkg, {"UPDATE _CKTypeTable SET PHeight = -3"});
+        else if (kind == "hvprint") editPackage(pkg, {"UPDATE _CKTypeTable SET HVPrint = 7"});
+        else if (kind == "ctlx")
+            editPackage(pkg, {"UPDATE _ckControl SET CtlName = 'ZDBIG', CtlX = 1999999999, CtlW = 1999999999 WHERE rowid = 3"});
+        else if (kind == "pitch") editPackage(pkg, {"UPDATE _ckControl SET CtlName = 'ZDBIG', FitParam = '-5' WHERE rowid = 3"});
+        else if (kind == "kind") editPackage(pkg, {"UPDATE _CKTypeTable SET TypeFirstName = '普通发票收据'"});
+        else if (kind == "items")
+            editPackage(pkg, {"INSERT INTO _ckControl(CheckTypeID, CtlName) SELECT CheckTypeID, CtlName || 'X' FROM _ckControl"});
+        else if (kind == "bigpicture") {
+            // A small JPEG whose frame header says 12000 × 12000.
+            QByteArray jpeg = pictureData("JPG", Qt::green);
+            const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+            QVERIFY(sof > 0);
+            for (int at : {5, 7}) {
+                jpeg[sof + at] = char(12000 >> 8);
+                jpeg[sof + at + 1] = char(12000 & 0xFF);
+            }
+            setPicture(jpeg);
+        }
 
         const QStringList before = e.snapshot();
         const auto r = e.packages.importPackage(pkg, {kExpress4});
