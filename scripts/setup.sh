@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-sqlite libgl1-mesa-dev
   libsodium-dev libsqlite3-dev
   fonts-noto-cjk poppler-utils libbenchmark-dev sqlite3
   xvfb xauth

@@ -1,12 +1,14 @@
 #include "printing/pdf_document.h"
 
+#include <private/qfontengine_p.h>
+#include <private/qrawfont_p.h>
+#include <private/qtextengine_p.h>
+
 #include <QDateTime>
-#include <QGlyphRun>
 #include <QHash>
 #include <QIODevice>
 #include <QPaintEngine>
 #include <QRawFont>
-#include <QTextLayout>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -19,14 +21,29 @@ namespace {
 
 // A number as PDF writes it: at most three decimals, no trailing zeros.
 void putNumber(QByteArray& out, qreal v) {
-    const qint64 milli = std::llround(v * 1000.0);
-    if (milli % 1000 == 0) {
-        out += QByteArray::number(milli / 1000);
-    } else {
-        QByteArray s = QByteArray::number(double(milli) / 1000.0, 'f', 3);
-        while (s.endsWith('0')) s.chop(1);
-        out += s;
+    qint64 milli = std::llround(v * 1000.0);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    const bool negative = milli < 0;
+    quint64 m = negative ? quint64(-milli) : quint64(milli);
+    int frac = int(m % 1000);
+    m /= 1000;
+    if (frac) {
+        int digits = 3;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i, frac /= 10) *--p = char('0' + frac % 10);
+        *--p = '.';
     }
+    do {
+        *--p = char('0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (negative) *--p = '-';
+    out.append(p, end - p);
     out += ' ';
 }
 
@@ -228,78 +245,71 @@ class PdfEngine : public QPaintEngine {
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
 
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
-        const QString text = item.text();
-        if (text.isEmpty() || pen_.style() == Qt::NoPen) return;
-        // The item carries its characters, not its glyphs: shaping them
-        // again with the same font on this device gives the glyphs the
-        // painter chose, and which characters each glyph stands for.
-        QTextLayout layout(text, item.font(), paintDevice());
-        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setWrapMode(QTextOption::NoWrap);
-        const bool rtl = item.renderFlags() & QTextItem::RightToLeft;
-        option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        if (!line.isValid()) return;
-        const QPointF origin(p.x(), p.y() - line.ascent());
+        // The painter hands over the glyphs it shaped, one font engine per
+        // item, with the characters and which glyph each character starts.
+        const auto& ti = static_cast<const QTextItemInt&>(item);
+        QFontEngine* engine = ti.fontEngine;
+        const QGlyphLayout& glyphs = ti.glyphs;
+        if (!engine || glyphs.numGlyphs < 1 || pen_.style() == Qt::NoPen) return;
+        if (engine->type() == QFontEngine::Multi) {
+            QPaintEngine::drawTextItem(p, item);
+            return;
+        }
 
-        const QList<QGlyphRun> runs = line.glyphRuns();
-        qsizetype glyphs = 0;
-        for (const QGlyphRun& r : runs) glyphs += r.glyphIndexes().size();
-        qsizetype chars = 0;
-        for (qsizetype i = 0; i < text.size(); ++i, ++chars)
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
-                text.at(i + 1).isLowSurrogate())
-                ++i;
+        // The characters a glyph reads back as: a cluster's characters go
+        // with its first glyph (a ligature's letters, a character and its
+        // marks); the other glyphs of a cluster read as nothing.
+        const int n = glyphs.numGlyphs;
+        std::vector<std::pair<int, int>> chars(size_t(n), {0, 0});  // first, count
+        if (ti.chars && ti.logClusters && ti.num_chars > 0) {
+            const int base = ti.logClusters[0];
+            int cluster = -1;
+            for (int k = 0; k < ti.num_chars; ++k) {
+                const int g = ti.logClusters[k] - base;
+                if (g < 0 || g >= n) continue;
+                if (g != cluster) {
+                    cluster = g;
+                    chars[size_t(g)] = {k, 0};
+                }
+                ++chars[size_t(cluster)].second;
+            }
+        }
 
+        Face& face = faceOf(engine, n);
+        const qreal size = engine->fontDef.pixelSize;
         Transformed t(*this);
         setFill(pen_.color());
         page_ += "BT\n";
-        textFace_ = -1;
-        textMatrixSet_ = false;
+        page_ += "/F" + QByteArray::number(face.serial) + ' ';
+        putNumber(page_, size);
+        page_ += "Tf\n1 0 0 -1 0 0 Tm\n";
         last_ = QPointF();
-        if (!rtl && glyphs == chars) {
-            // One glyph per character, in order.
-            qsizetype at = 0;
-            for (const QGlyphRun& r : runs) {
-                const QList<quint32> ids = r.glyphIndexes();
-                const QList<QPointF> pos = r.positions();
-                for (qsizetype g = 0; g < ids.size(); ++g) {
-                    const qsizetype n =
-                        text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-                    putGlyph(r.rawFont(), ids[g], text.mid(at, n), origin + pos[g]);
-                    at += n;
-                }
-            }
-        } else {
-            // Ligatures, marks or reordering: the glyphs of the first k
-            // characters, for growing k, tell which glyphs each character
-            // added; a character that added none belongs to the glyph
-            // before it (the second letter of a ligature).
-            std::vector<QString> texts(static_cast<size_t>(glyphs));
-            qsizetype done = 0, last = -1;
-            for (qsizetype at = 0; at < text.size();) {
-                const qsizetype n = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-                qsizetype count = 0;
-                for (const QGlyphRun& r : line.glyphRuns(0, int(at + n)))
-                    count += r.glyphIndexes().size();
-                count = std::min(count, glyphs);
-                if (count > done) {
-                    last = done;
-                    done = count;
-                }
-                if (last >= 0) texts[size_t(last)] += text.mid(at, n);
-                at += n;
-            }
-            qsizetype g = 0;
-            for (const QGlyphRun& r : runs) {
-                const QList<quint32> ids = r.glyphIndexes();
-                const QList<QPointF> pos = r.positions();
-                for (qsizetype i = 0; i < ids.size(); ++i, ++g)
-                    putGlyph(r.rawFont(), ids[i], texts[size_t(g)], origin + pos[i]);
-            }
+
+        // Glyph positions as the font engine lays them out.
+        const bool rtl = ti.flags & QTextItem::RightToLeft;
+        QFixed x = QFixed::fromReal(p.x());
+        const QFixed y = QFixed::fromReal(p.y());
+        if (rtl)
+            for (int i = 0; i < n; ++i)
+                if (!glyphs.attributes[i].dontPrint)
+                    x +=
+                        glyphs.advances[i] + QFixed::fromFixed(glyphs.justifications[i].space_18d6);
+        for (int i = 0; i < n; ++i) {
+            if (glyphs.attributes[i].dontPrint) continue;
+            const QFixed advance =
+                glyphs.advances[i] + QFixed::fromFixed(glyphs.justifications[i].space_18d6);
+            if (rtl) x -= advance;
+            const QPointF at((x + glyphs.offsets[i].x).toReal(),
+                             (y + glyphs.offsets[i].y).toReal());
+            if (!rtl) x += advance;
+            const auto [first, count] = chars[size_t(i)];
+            const QChar* c = ti.chars + first;
+            if (count == 1 && !c->isSurrogate())
+                putGlyph(face, glyphs.glyphs[i], c->unicode(), QString(), at);
+            else if (count == 2 && c[0].isHighSurrogate() && c[1].isLowSurrogate())
+                putGlyph(face, glyphs.glyphs[i], QChar::surrogateToUcs4(c[0], c[1]), QString(), at);
+            else
+                putGlyph(face, glyphs.glyphs[i], 0, count ? QString(c, count) : QString(), at);
         }
         page_ += "ET\n";
     }
@@ -315,7 +325,10 @@ class PdfEngine : public QPaintEngine {
         // outlines less than printed pages have them, so they are slanted
         // again here.
         QTransform slant;
-        QHash<QPair<quint32, QString>, int> cids;
+        // Codes by glyph and the character it stands for, or by glyph and
+        // the characters of a ligature (none for the rest of a cluster).
+        QHash<quint64, int> single;
+        QHash<QPair<quint32, QString>, int> several;
         std::vector<QString> texts{QString()};
         std::vector<int> widths{0};
         int type0Obj = 0;
@@ -408,37 +421,52 @@ class PdfEngine : public QPaintEngine {
         putNumber(page_, pt.y());
     }
 
-    Face& faceOf(const QRawFont& raw) {
+    // The face of a font engine with room for `glyphs` more codes; a face
+    // full to the last two-byte code goes on in a font of its own.
+    Face& faceOf(QFontEngine* engine, int glyphs) {
+        auto hasRoom = [&](int index) {
+            return faces_[index]->cff.glyphCount() + glyphs <= 0xFFFF;
+        };
+        // The raw fonts held here keep their engines alive, so an engine
+        // address seen here is not reused by another face meanwhile.
+        for (auto& [font, index] : recentFaces_)
+            if (QRawFontPrivate::get(font)->fontEngine == engine && hasRoom(index))
+                return *faces_[index];
+        QRawFont raw;
+        QRawFontPrivate::get(raw)->setFontEngine(engine);
         const QString key = raw.familyName() + u'\n' + raw.styleName() + u'\n' +
                             QString::number(raw.weight()) + u'\n' +
                             QString::number(int(raw.style()));
-        auto it = faceByKey_.constFind(key);
-        if (it != faceByKey_.constEnd()) return *faces_[*it];
-        auto f = std::make_unique<Face>();
-        f->serial = int(faces_.size()) + 1;
-        f->raw = raw;
-        f->raw.setPixelSize(1000);
-        const QByteArray head = raw.fontTable("head");
-        const bool italicFace = head.size() >= 46 && (quint8(head[45]) & 0x02);
-        if (raw.style() != QFont::StyleNormal && !italicFace) {
-            // FreeType's oblique shears by 0x366A / 0x10000; pages printed
-            // through Qt's PDF engine carry a shear of 0.3 instead.
-            f->slant = QTransform(1, 0, -(0.3 - 0x366A / 65536.0), 1, 0, 0);
+        int index = faceByKey_.value(key, -1);
+        if (index < 0 || !hasRoom(index)) {
+            auto f = std::make_unique<Face>();
+            f->serial = int(faces_.size()) + 1;
+            f->raw = raw;
+            f->raw.setPixelSize(1000);
+            const QByteArray head = raw.fontTable("head");
+            const bool italicFace = head.size() >= 46 && (quint8(head[45]) & 0x02);
+            if (raw.style() != QFont::StyleNormal && !italicFace) {
+                // FreeType's oblique shears by 0x366A / 0x10000; pages printed
+                // through Qt's PDF engine carry a shear of 0.3 instead.
+                f->slant = QTransform(1, 0, -(0.3 - 0x366A / 65536.0), 1, 0, 0);
+            }
+            f->type0Obj = reserve();
+            index = int(faces_.size());
+            faceByKey_.insert(key, index);
+            faces_.push_back(std::move(f));
+            recentFaces_.clear();
         }
-        f->type0Obj = reserve();
-        faceByKey_.insert(key, int(faces_.size()));
-        faces_.push_back(std::move(f));
-        return *faces_.back();
+        if (recentFaces_.size() >= 32) recentFaces_.clear();
+        recentFaces_.emplace_back(raw, index);
+        return *faces_[index];
     }
 
-    void putGlyph(const QRawFont& raw, quint32 glyph, const QString& text, const QPointF& at) {
-        Face& face = faceOf(raw);
-        const auto key = qMakePair(glyph, text);
-        auto it = face.cids.constFind(key);
-        int cid;
-        if (it != face.cids.constEnd()) {
-            cid = *it;
-        } else {
+    // One glyph: for the character c, or (c = 0) for the characters text.
+    void putGlyph(Face& face, quint32 glyph, char32_t c, const QString& text, const QPointF& at) {
+        const quint64 singleKey = (quint64(glyph) << 32) | c;
+        int cid =
+            c ? face.single.value(singleKey, -1) : face.several.value(qMakePair(glyph, text), -1);
+        if (cid < 0) {
             // A glyph drawn for other characters than before gets a code of
             // its own, so each code reads back as what it was drawn for.
             const QList<QPointF> adv =
@@ -446,23 +474,19 @@ class PdfEngine : public QPaintEngine {
             const int width = adv.isEmpty() ? 0 : int(std::lround(adv[0].x()));
             cid = face.cff.addGlyph(face.slant.map(face.raw.pathForGlyph(glyph)), width);
             face.widths.push_back(width);
-            face.texts.push_back(text);
-            face.cids.insert(key, cid);
-        }
-        if (textFace_ != face.serial || textSize_ != raw.pixelSize()) {
-            textFace_ = face.serial;
-            textSize_ = raw.pixelSize();
-            page_ += "/F" + QByteArray::number(face.serial) + ' ';
-            putNumber(page_, textSize_);
-            page_ += "Tf\n";
-            if (!textMatrixSet_) {
-                page_ += "1 0 0 -1 0 0 Tm\n";
-                textMatrixSet_ = true;
+            if (c) {
+                face.texts.push_back(QString::fromUcs4(&c, 1));
+                face.single.insert(singleKey, cid);
+            } else {
+                face.texts.push_back(text);
+                face.several.insert(qMakePair(glyph, text), cid);
             }
         }
         putNumber(page_, at.x() - last_.x());
         putNumber(page_, last_.y() - at.y());
-        page_ += "Td <" + hex16(quint32(cid)) + "> Tj\n";
+        page_ += "Td <";
+        page_ += hex16(quint32(cid));
+        page_ += "> Tj\n";
         last_ = at;
     }
 
@@ -597,13 +621,11 @@ class PdfEngine : public QPaintEngine {
     int lineCap_ = -1, lineJoin_ = -1;
     bool dashed_ = false;
 
-    // Text state inside the current BT … ET.
-    int textFace_ = -1;
-    qreal textSize_ = 0;
-    bool textMatrixSet_ = false;
+    // The glyph origin last moved to inside the current BT … ET.
     QPointF last_;
 
     QHash<QString, int> faceByKey_;
+    std::vector<std::pair<QRawFont, int>> recentFaces_;
     std::vector<std::unique_ptr<Face>> faces_;
 };
 
