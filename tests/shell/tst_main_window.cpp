@@ -408,6 +408,15 @@ private slots:
         QPlainTextEdit* memo = w.firstUseMemo();
         QVERIFY(memo->isVisible());
         QVERIFY(memo->toPlainText().endsWith(QStringLiteral("【双击我关闭本提示】")));
+        // The guide goes the way a clerk works: bind the printer, print the
+        // calibration sheet, measure, enter, print a bill.
+        const QString guide = memo->toPlainText();
+        int at = 0;
+        for (const char* step : {"锁定/匹配票据打印机", "打印校准页", "量偏差", "还需右移", "按测量误差调整", "单张打印"}) {
+            const int next = guide.indexOf(QString::fromUtf8(step), at);
+            QVERIFY2(next >= 0, step);
+            at = next;
+        }
         QVERIFY(!w.backgroundShown());
         QTest::mouseDClick(memo->viewport(), Qt::LeftButton);
         QVERIFY(!memo->isVisible());
