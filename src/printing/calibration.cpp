@@ -362,6 +362,8 @@ bool printCalibrationSheet(PrintService& service, templates::Catalog& catalog, i
     if (!ok) {
         target.abortDocument();
         sink.error(QStringLiteral("打印出错，请检查打印机是否可用！") + why, kHint);
+    } else {
+        service.report(PrintJob::sentMessage(target.currentPrinterName(), 1));
     }
     return ok;
 }

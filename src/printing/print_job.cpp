@@ -59,6 +59,13 @@ int BillKindRules::copiesFor(int asked) const {
     return asked < 2 ? 1 : asked;
 }
 
+QString BillKindRules::documentTitle(const QString& templateName) const {
+    // The receipt's title names only its template; the others name their
+    // kind too, so a queue of mixed bills tells them apart.
+    if (kindName == templates::kKindReceipt) return QStringLiteral("青岚打印-") + templateName;
+    return QStringLiteral("青岚打印-") + kindName + u'-' + templateName;
+}
+
 BillKindRules::Printed BillKindRules::printsAs(const QString& itemType) const {
     const QString type = itemType.trimmed().toUpper();
     if (type.isEmpty() || type == QLatin1String("TEXT") || (type == QLatin1String("LABEL") && printsLabels))
@@ -76,8 +83,7 @@ const BillKindRules* BillKindRules::forKind(const QString& kindName) {
                                        true,
                                        true,
                                        true,
-                                       Copies::AsAsked,
-                                       true};
+                                       Copies::AsAsked};
     static const BillKindRules express{templates::kKindExpress,
                                        QStringLiteral("请选择快递单的类型!"),
                                        true,
@@ -85,8 +91,7 @@ const BillKindRules* BillKindRules::forKind(const QString& kindName) {
                                        false,
                                        false,
                                        false,
-                                       Copies::AtMostFifty,
-                                       false};
+                                       Copies::AtMostFifty};
     // The export invoice window always asks for one copy; it gets exactly one.
     static const BillKindRules exportInvoice{templates::kKindExportInvoice,
                                              QStringLiteral("请选择出口商品发票模板的类型!"),
@@ -95,8 +100,7 @@ const BillKindRules* BillKindRules::forKind(const QString& kindName) {
                                              true,
                                              false,
                                              false,
-                                             Copies::AlwaysOne,
-                                             false};
+                                             Copies::AlwaysOne};
     static const BillKindRules freightInvoice{templates::kKindFreightInvoice,
                                               QStringLiteral("请选择国际货运发票模板的类型!"),
                                               true,
@@ -104,8 +108,7 @@ const BillKindRules* BillKindRules::forKind(const QString& kindName) {
                                               true,
                                               true,
                                               false,
-                                              Copies::AsAsked,
-                                              false};
+                                              Copies::AsAsked};
     for (const BillKindRules* r : {&receipt, &express, &exportInvoice, &freightInvoice})
         if (r->kindName == kindName) return r;
     return nullptr;
@@ -238,8 +241,14 @@ void PrintJob::PrinterTransBegin(int copies) {
         printerFailed();
         return;
     }
-    if (rules_.titleFromTemplate) target.setDocumentTitle(QStringLiteral("青岚打印-") + templateName_);
-    if (!target.beginDocument()) printerFailed();
+    // Every document its own title: the printer keeps the last one set.
+    target.setDocumentTitle(rules_.documentTitle(templateName_));
+    pages_ = 0;
+    if (!target.beginDocument()) {
+        printerFailed();
+        return;
+    }
+    pages_ = 1;
 }
 
 void PrintJob::SendCheckToPrinter(ValueSource& values, const QString& moneyCode) {
@@ -300,13 +309,23 @@ void PrintJob::loadLayout() {
 
 void PrintJob::NewCheckPage() {
     if (!service_.printerReady) return;
-    if (!service_.target().newPage()) printerFailed();
+    if (service_.target().newPage()) ++pages_;
+    else printerFailed();
 }
 
 void PrintJob::PrinterTransEnd() {
     if (!service_.printerReady) return;
     service_.printerReady = false;
-    if (!service_.target().endDocument()) printerFailed();
+    PrintTarget& target = service_.target();
+    if (!target.endDocument()) {
+        printerFailed();
+        return;
+    }
+    service_.report(sentMessage(target.currentPrinterName(), pages_ * std::max(1, target.copies())));
+}
+
+QString PrintJob::sentMessage(const QString& printerName, int sheets) {
+    return QStringLiteral("已发送到 %1，%2 张").arg(printerName).arg(sheets);
 }
 
 void PrintJob::AbortPrint() {

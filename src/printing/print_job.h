@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "printing/item_renderer.h"
 #include "printing/print_target.h"
@@ -67,9 +68,11 @@ struct BillKindRules {
     bool printsLabels = false;       // LABEL items print like TEXT
     bool printsLines = false;        // LINE items print as ruled lines
     Copies copies = Copies::AsAsked;
-    bool titleFromTemplate = false;  // document title "青岚打印-" + template name
 
     int copiesFor(int asked) const;
+    // The title of the document in the printer queue: each kind its own,
+    // the receipt's "青岚打印-" + template name.
+    QString documentTitle(const QString& templateName) const;
     // How an item of a NameDict type (empty: "TEXT") prints for this kind.
     enum class Printed { No, Text, Check, Line };
     Printed printsAs(const QString& itemType) const;
@@ -101,6 +104,13 @@ public:
     bool popPrinterSetup = false;
     // Reads popPrinterSetup from the settings.
     void loadOptions();
+
+    // Where the program says what went out ("已发送到 LQ-630K，1 张");
+    // null: nowhere.
+    std::function<void(const QString&)> reportSent;
+    void report(const QString& text) const {
+        if (reportSent) reportSent(text);
+    }
 
     // Names of the installed printers (the main window's printer list).
     QStringList printerNames() const;
@@ -157,6 +167,8 @@ public:
     void AbortPrint();
 
     const BillKindRules& rules() const { return rules_; }
+    // What the status bar says after a document went to a printer.
+    static QString sentMessage(const QString& printerName, int sheets);
     int templateId() const { return templateId_; }
     int xMove() const { return xMove_; }
     int yMove() const { return yMove_; }
@@ -172,6 +184,7 @@ private:
     QString templateName_;
     int xMove_ = 0;
     int yMove_ = 0;
+    int pages_ = 0;  // of the document being printed
     bool layoutLoaded_ = false;
     std::vector<templates::TemplateItem> layout_;
     QHash<QString, const templates::TemplateItem*> layoutByName_;

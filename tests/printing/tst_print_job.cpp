@@ -256,7 +256,8 @@ private slots:
         QCOMPARE(f.sink.messages.back().caption, QStringLiteral("提示"));
     }
 
-    // Every document gets its own copy count; nothing is left from the last.
+    // Every document gets its own copy count and a title of its kind;
+    // nothing is left from the last. The sheets sent are reported.
     void copiesPerBillKind_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("asked");
@@ -277,13 +278,20 @@ private slots:
         QVERIFY(f.templ(506, kind, QStringLiteral("T")));
         RecordingTarget printer;
         printer.setCopies(7);  // the previous document's count
+        printer.setDocumentTitle(QStringLiteral("青岚打印-R"));
         PrintService service(printer, f.sink);
+        QStringList said;
+        service.reportSent = [&said](const QString& t) { said << t; };
         PrintJob job(service, *f.catalog, *BillKindRules::forKind(kind));
         QCOMPARE(job.PrintPrepare(506, QStringLiteral("T")), Prepared::Ready);
         job.PrinterTransBegin(asked);
         QCOMPARE(printer.copies(), copies);
+        QCOMPARE(printer.documentTitle(),
+                 kind == kReceipt ? QStringLiteral("青岚打印-T") : QStringLiteral("青岚打印-") + kind + QStringLiteral("-T"));
+        QVERIFY(said.isEmpty());
         job.PrinterTransEnd();
         QCOMPARE(printer.documents, 1);
+        QCOMPARE(said, QStringList{QStringLiteral("已发送到 Bill Printer，%1 张").arg(copies)});
     }
 
     void expressIgnoresARefusedCopyCount() {
@@ -309,6 +317,8 @@ private slots:
         QVERIFY(f.item(508, QStringLiteral("zdName"), 100, 100));
         RecordingTarget printer;
         PrintService service(printer, f.sink);
+        QString said;
+        service.reportSent = [&said](const QString& t) { said = t; };
         PrintJob job(service, *f.catalog, *BillKindRules::forKind(kExpress));
         QCOMPARE(job.PrintPrepare(508, QStringLiteral("T")), Prepared::Ready);
         job.PrinterTransBegin(0);
@@ -322,6 +332,7 @@ private slots:
         job.PrinterTransEnd();
         QCOMPARE(printer.pages.size(), size_t(3));
         for (int i = 0; i < names.size(); ++i) QCOMPARE(printer.texts(i), QStringList{names[i]});
+        QCOMPARE(said, QStringLiteral("已发送到 Bill Printer，3 张"));
     }
 
     // A layout changed in the designer between two prints is the one printed.
@@ -366,6 +377,8 @@ private slots:
         printer.failNewPage = failAt == QLatin1String("newPage");
         printer.failEnd = failAt == QLatin1String("end");
         PrintService service(printer, f.sink);
+        QStringList said;
+        service.reportSent = [&said](const QString& t) { said << t; };
         PrintJob job(service, *f.catalog, *BillKindRules::forKind(kExpress));
         QCOMPARE(job.PrintPrepare(509, QStringLiteral("T")), Prepared::Ready);
         MapValueSource values;
@@ -379,6 +392,7 @@ private slots:
         QVERIFY(!service.printerReady);
         QCOMPARE(f.sink.texts(), QStringList{QStringLiteral("打印出错，请检查打印机是否可用！")});
         QCOMPARE(f.sink.messages[0].caption, QStringLiteral("提示"));
+        QVERIFY(said.isEmpty());  // nothing claims it went out
         if (failAt == QLatin1String("newPage")) {
             QVERIFY(printer.calls.contains(QStringLiteral("abort")));
             QCOMPARE(printer.calls.count(QStringLiteral("end")), 0);

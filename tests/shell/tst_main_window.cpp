@@ -26,6 +26,8 @@
 #include "shell/bootstrap.h"
 #include "shell/main_window_core.h"
 #include "bills/receipts/ui/receipt_window.h"
+#include "bills/ui/bill_environment.h"
+#include "printing/print_job.h"
 #include "shell/ui/desktop_look.h"
 #include "shell/ui/main_window.h"
 #include "store/database.h"
@@ -282,6 +284,11 @@ private slots:
         QCOMPARE(platform::readRegistryValue(QStringLiteral("Version")), QStringLiteral(BILLPRINT_VERSION));
         QCOMPARE(platform::readRegistryValue(QStringLiteral("FullPath")), QCoreApplication::applicationFilePath());
         QVERIFY(sink_.messages.empty());
+        // Where a print went is said in the first panel.
+        auto* bills = w.findChild<bills::ui::BillEnvironment*>();
+        QVERIFY(bills);
+        bills->print().report(QStringLiteral("已发送到 LQ-630K，1 张"));
+        QCOMPARE(w.statusPanelText(0), QStringLiteral("已发送到 LQ-630K，1 张"));
     }
 
     void oneBillWindowAtATimeAndCacheReset() {

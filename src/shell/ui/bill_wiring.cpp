@@ -133,6 +133,8 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
         return env->print().printerReady;
     };
     main.setPrinterHooks(hooks);
+    // Where each print went, in the status bar.
+    env->print().reportSent = [&main](const QString& text) { main.setStatusText(text); };
     // The bill printer is bound right after the window is up: the printing
     // system takes longer to load than the window takes to show.
     main.addStartupStep([env](MainWindow& m) {

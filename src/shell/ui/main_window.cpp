@@ -526,6 +526,11 @@ QString MainWindow::statusPanelText(int index) const {
     return index >= 0 && index < panels_.size() ? panels_[index]->text() : QString();
 }
 
+void MainWindow::setStatusText(const QString& text) {
+    panels_[0]->setText(text);
+    panels_[0]->setToolTip(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss ")) + text);
+}
+
 void MainWindow::TimerSystemTimer() {
     panels_[2]->setText(MainWindowCore::clockText(QDateTime::currentDateTime()));
     ++core_->tickCount;

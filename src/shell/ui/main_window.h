@@ -114,6 +114,9 @@ public:
     QString loadError() const { return loadError_; }
     bool terminateRequested() const { return terminateRequested_; }
     QString statusPanelText(int index) const;
+    // What just happened (a print sent, a backup made), in the first status
+    // panel until the next such news.
+    void setStatusText(const QString& text);
     bool backgroundShown() const;
     // Made on first use (the first-use command); null before.
     QPlainTextEdit* firstUseMemo() const { return memo_.data(); }
