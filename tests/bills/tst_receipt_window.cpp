@@ -256,8 +256,8 @@ private slots:
         QVERIFY(testsupport::readPdfWords(f.pdf).find(QStringLiteral("00012345")).empty());
     }
 
-    // No printer installed: the message stays, and the bill can go to a PDF
-    // file with the printer's page and positions.
+    // No printer installed: the bill goes to a PDF file at once, with the
+    // printer's page and positions; the status bar says where it went.
     void withoutPrinterTheBillGoesToAPdfFile() {
         Fixture f;
         QVERIFY(f.folder.ok() && f.db.open(f.folder.path() + QStringLiteral("Data/EPData.ini")));
@@ -266,27 +266,29 @@ private slots:
         f.env = std::make_unique<bills::ui::BillEnvironment>(f.db, *f.settings, f.sink, *f.lookups,
                                                              std::make_unique<RecordingTarget>(QStringList{}));
         QStringList proposed;
-        const QString chosen = f.folder.path() + QStringLiteral("收据一");
+        QString chosen;
         f.env->context().askPdfPath = [&](QWidget*, const QString& p) {
             proposed << p;
             return chosen;
         };
+        QStringList said;
+        f.env->print().reportSent = [&said](const QString& t) { said << t; };
         QVERIFY(f.openWindow());
         f.type(QStringLiteral("zdSFNR1"), QStringLiteral("Paper"));
         f.type(QStringLiteral("zdDJ1"), QStringLiteral("125"));
         qobject_cast<QComboBox*>(f.w->item(QStringLiteral("zdPJBH")))->setEditText(QStringLiteral("00012345"));
-        f.sink.answers = {false};
-        QVERIFY(!f.w->btPrint1Click());
-        QCOMPARE(f.sink.texts().first(), QStringLiteral("你需要安装打印机才能打印！"));
-        QVERIFY(proposed.isEmpty());
-
-        f.sink.clear();
-        f.sink.answers = {true};
-        QVERIFY(f.w->btPrint1Click());
+        QVERIFY(!f.w->btPrint1Click());  // the file dialog cancelled
         QCOMPARE(proposed.size(), 1);
         QVERIFY(proposed[0].endsWith(QStringLiteral(".pdf")));
+        QVERIFY(f.sink.messages.empty());
+        QVERIFY(said.isEmpty());
+
+        chosen = f.folder.path() + QStringLiteral("收据一");
+        QVERIFY(f.w->btPrint1Click());
+        QCOMPARE(proposed.size(), 2);
         const QString file = chosen + QStringLiteral(".pdf");
-        QVERIFY(f.sink.last().contains(QDir::toNativeSeparators(file)));
+        QVERIFY(f.sink.messages.empty());
+        QCOMPARE(said, QStringList{QStringLiteral("没有打印机，单据已保存为PDF文件：") + QDir::toNativeSeparators(file)});
         const auto pdf = testsupport::readPdfWords(file);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
         QVERIFY(qAbs(pdf.pages[0].width() - 241.0) < 0.1);

@@ -1065,8 +1065,11 @@ void BillFormFrame::AbortPrint() {
 }
 
 bool BillFormFrame::runPrint(int copies) {
+    // Without a printer the PDF file is offered at once; a bill without a
+    // template still says so first.
+    if (ctx_.print->printerNames().isEmpty() && !typeList_->currentText().trimmed().isEmpty())
+        return printToPdfFile(copies);
     const auto prepared = PrintPrepare();
-    if (prepared == printing::PrintJob::Prepared::NoPrinter) return printToPdfFile(copies);
     if (prepared != printing::PrintJob::Prepared::Ready) return false;
     PrinterTransBegin(copies);
     SendCheckToPrinter();
@@ -1079,16 +1082,14 @@ bool BillFormFrame::runPrint(int copies) {
 // Without a printer the bill can still go out: as a PDF file of the
 // template's paper with every value where the printer would put it.
 bool BillFormFrame::printToPdfFile(int copies) {
-    if (!sink().askYesNo(QStringLiteral("没有可用的打印机。\n要把这张单据保存为PDF文件吗？"), QStringLiteral("打印")))
-        return false;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
     QString name = store::DataFolder::plainFileName(kind_.kindName + u'-' + typeList_->currentText());
     const QString proposed = QDir(folder).filePath(
         name + u'-' + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) + QStringLiteral(".pdf"));
     QString file = ctx_.askPdfPath ? ctx_.askPdfPath(this, proposed)
-                                   : QFileDialog::getSaveFileName(this, QStringLiteral("保存为PDF文件"), proposed,
-                                                                  QStringLiteral("PDF 文件 (*.pdf)"));
+                                   : QFileDialog::getSaveFileName(this, QStringLiteral("没有可用的打印机，把单据保存为PDF文件"),
+                                                                  proposed, QStringLiteral("PDF 文件 (*.pdf)"));
     if (file.isEmpty()) return false;
     if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
 
@@ -1101,9 +1102,9 @@ bool BillFormFrame::printToPdfFile(int copies) {
     job.SendCheckToPrinter(values, moneyCodeForPrint());
     const bool ok = service.printerReady;
     job.PrinterTransEnd();
-    if (ok && QFileInfo::exists(file))
-        sink().inform(QStringLiteral("单据已保存为PDF文件：\n") + QDir::toNativeSeparators(file), kHint);
-    return ok && QFileInfo::exists(file);
+    if (!ok || !QFileInfo::exists(file)) return false;
+    ctx_.print->report(QStringLiteral("没有打印机，单据已保存为PDF文件：") + QDir::toNativeSeparators(file));
+    return true;
 }
 
 bool BillFormFrame::btPrint1Click() {
