@@ -88,8 +88,8 @@ bool isBillprintDatabase(const QString& file, QString* why) {
     const QFileInfo info(file);
     if (!info.isFile()) return fail(why, QStringLiteral("文件不存在：%1").arg(file));
     if (info.size() == 0) return fail(why, QStringLiteral("文件是空的（0 字节）：%1").arg(file));
-    if (!Database::looksLikeSqlite(file)) return fail(why, QStringLiteral("不是本软件的数据库文件：%1").arg(file));
     bool ok = false;
+    bool notDatabase = false;
     QString reason;
     const QString name = QStringLiteral("billprint-check-%1").arg(reinterpret_cast<quintptr>(&ok));
     {
@@ -101,6 +101,7 @@ bool isBillprintDatabase(const QString& file, QString* why) {
         } else {
             QSqlQuery q(c);
             if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
+                notDatabase = q.lastError().nativeErrorCode() == QLatin1String("26");
                 reason = q.lastError().text();
             } else if (q.value(0).toString() != QLatin1String("ok")) {
                 reason = QStringLiteral("数据库文件已损坏（%1）").arg(q.value(0).toString());
@@ -122,6 +123,7 @@ bool isBillprintDatabase(const QString& file, QString* why) {
         c.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (notDatabase) return fail(why, QStringLiteral("不是本软件的数据库文件：%1").arg(file));
     if (!ok) return fail(why, QStringLiteral("不是有效的本软件数据库：%1：%2").arg(file, reason));
     return true;
 }

@@ -7,6 +7,8 @@
 #include <QStringEncoder>
 #include <QVariant>
 
+#include "store/sqlite_file.h"
+
 namespace store {
 
 BulkStatement::~BulkStatement() {
@@ -18,12 +20,7 @@ bool BulkStatement::prepare(QSqlDatabase db, const QString& sql) {
     stmt_ = nullptr;
     db_ = nullptr;
     error_.clear();
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        error_ = QStringLiteral("数据库连接不可用");
-        return false;
-    }
-    db_ = *static_cast<sqlite3* const*>(handle.constData());
+    db_ = sqliteHandle(db);
     if (!db_) {
         error_ = QStringLiteral("数据库连接不可用");
         return false;

@@ -39,11 +39,11 @@ bool configure(QSqlDatabase db, QString* error) {
 
 Database::~Database() { close(); }
 
-bool Database::looksLikeSqlite(const QString& file) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(16);
-    return head == QByteArray("SQLite format 3\0", 16);
+QString unreadableReason(const QString& file, const QSqlError& error) {
+    // SQLITE_NOTADB: the header is not that of a SQLite database.
+    if (error.nativeErrorCode() == QLatin1String("26"))
+        return QStringLiteral("不是有效的数据库文件：%1").arg(file);
+    return QStringLiteral("数据库文件无法使用：%1（%2）").arg(file, error.text());
 }
 
 bool Database::openFile(const QString& file, QString* error) {
@@ -63,10 +63,6 @@ bool Database::openFile(const QString& file, QString* error) {
         if (error) *error = QStringLiteral("数据库文件是空的（0 字节），不是有效的数据库文件：%1").arg(file);
         return false;
     }
-    if (!looksLikeSqlite(file)) {
-        if (error) *error = QStringLiteral("不是有效的数据库文件：%1").arg(file);
-        return false;
-    }
     name_ = nextConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db.setDatabaseName(info.absoluteFilePath());
@@ -77,21 +73,22 @@ bool Database::openFile(const QString& file, QString* error) {
         close();
         return false;
     }
-    QString why;
-    if (!configure(db, &why)) {
-        if (error) *error = QStringLiteral("数据库文件无法使用：%1（%2）").arg(file, why);
-        db = QSqlDatabase();
-        close();
-        return false;
-    }
-    // A quick read proves the file is a database we can use (not encrypted,
-    // not truncated, not locked exclusively by another program).
+    // The header is checked by SQLite's first read, before anything is set
+    // that writes: never by reading the file ourselves, since closing any
+    // descriptor of it drops the locks SQLite holds for the other
+    // connections of this process. The read also proves the file is a
+    // database we can use (not encrypted, not truncated, not locked
+    // exclusively by another program).
     bool usable;
     {
         QSqlQuery probe(db);
         usable = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!usable && error)
-            *error = QStringLiteral("数据库文件无法使用：%1（%2）").arg(file, probe.lastError().text());
+        if (!usable && error) *error = unreadableReason(file, probe.lastError());
+    }
+    QString why;
+    if (usable && !configure(db, &why)) {
+        if (error) *error = QStringLiteral("数据库文件无法使用：%1（%2）").arg(file, why);
+        usable = false;
     }
     if (!usable) {
         db = QSqlDatabase();

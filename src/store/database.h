@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -38,9 +39,6 @@ public:
     // the commit fails.
     bool transaction(const std::function<bool()>& fn, QString* error = nullptr);
 
-    // true when the file starts with the SQLite header.
-    static bool looksLikeSqlite(const QString& file);
-
 private:
     bool openFile(const QString& file, QString* error);
     QString name_;
@@ -50,6 +48,10 @@ private:
 // Creates a new database file with the given tables, filled by seed, under a
 // temporary name first and renamed into place only when everything worked:
 // an existing file is never touched and a failed creation leaves nothing.
+// The reason a SQLite file could not be read, in the program's words: a file
+// that is no SQLite database is named as such.
+QString unreadableReason(const QString& file, const QSqlError& error);
+
 bool createDatabaseFile(const QString& file, const std::vector<TableDef>& tables,
                         const std::function<bool(QSqlDatabase, QString*)>& seed,
                         QString* error);

@@ -757,21 +757,14 @@ TransferResult TemplatePackages::exportPackage(const QString& file, const QStrin
         probe.setAutoRemove(false);
         if (!probe.open()) return failRun(writeFailed(probe.errorString()));
         part = probe.fileName();
-        const QString skeleton = runPath_ + QStringLiteral("Data/Template.a01");
-        QFile source(skeleton);
-        bool copied = false;
-        if (store::Database::looksLikeSqlite(skeleton) && source.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = source.readAll();
-            copied = probe.write(bytes) == bytes.size() && probe.flush();
-            if (!copied) {
-                why = probe.errorString();
-                probe.close();
-                QFile::remove(part);
-                return failRun(writeFailed(why));
-            }
-        }
         probe.close();
-        if (!copied) {
+        // Copied through SQLite: this process may hold a connection to the skeleton.
+        store::SqliteFile skeleton;
+        if (skeleton.open(runPath_ + QStringLiteral("Data/Template.a01"),
+                          store::SqliteFile::Mode::ReadOnly)) {
+            if (!store::copyDatabaseInto(skeleton.db(), part, &why))
+                return failRun(writeFailed(why));
+        } else {
             QFile::remove(part);
             if (!store::createDatabaseFile(part, store::templateTables(), nullptr, &why)) {
                 QFile::remove(part);

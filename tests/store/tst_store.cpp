@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -6,12 +9,13 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <unistd.h>
 
 #include "shell/bootstrap.h"
+#include "store/backup.h"
 #include "store/data_folder.h"
 #include "store/database.h"
 #include "store/schema.h"
+#include "store/sqlite_file.h"
 #include "support/data_folder_fixture.h"
 
 namespace {
@@ -19,6 +23,26 @@ QByteArray fileHash(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+// true when this process holds a POSIX lock on file, as the kernel sees it
+// (not as SQLite believes it does).
+bool kernelSaysWeLock(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    // A file of /proc says it is empty: read until the end, not its size.
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    QByteArray all;
+    for (QByteArray part; !(part = locks.read(65536)).isEmpty();) all += part;
+    const QByteArray me = QByteArray::number(::getpid());
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+    for (const QByteArray& line : all.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "1: POSIX ADVISORY READ pid maj:min:inode start end"
+        if (f.size() >= 6 && f[1] == "POSIX" && f[4] == me && f[5].endsWith(inode)) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -119,6 +143,45 @@ private slots:
                                                                                         Qt::CaseInsensitive));
         }
         QCOMPARE(scalar(QStringLiteral("PRAGMA user_version")).toInt(), store::schemaStamp(store::mainTables()));
+    }
+
+    // Closing any descriptor of a file drops every POSIX lock this process
+    // holds on it, SQLite's included; another process then takes itself
+    // for the last user and deletes the log this one still writes. Nothing
+    // that looks at the live database may do that.
+    void lookingAtTheLiveDatabaseKeepsItsLocks_data() {
+        QTest::addColumn<QString>("look");
+        for (const char* look : {"second connection", "second connection closed",
+                                 "read-only connection", "database check", "copy"})
+            QTest::newRow(look) << QString::fromLatin1(look);
+    }
+    void lookingAtTheLiveDatabaseKeepsItsLocks() {
+        QFETCH(QString, look);
+        testsupport::DataFolderFixture fx;
+        QVERIFY(fx.ok());
+        const QString file = fx.path() + QStringLiteral("Data/EPData.ini");
+        store::Database main;
+        QVERIFY(main.open(file));
+        // A connection in WAL mode holds its lock from its first read on.
+        QVERIFY(QSqlQuery(main.db()).exec(QStringLiteral("SELECT count(*) FROM CKTypeTable")));
+        QVERIFY(kernelSaysWeLock(file));
+        store::Database second;
+        store::SqliteFile other;
+        QString why;
+        if (look.startsWith(QLatin1String("second connection"))) {
+            QVERIFY2(second.openSecond(main, &why), qPrintable(why));
+            if (look.endsWith(QLatin1String("closed"))) second.close();
+        } else if (look == QLatin1String("read-only connection")) {
+            QVERIFY2(other.open(file, store::SqliteFile::Mode::ReadOnly, &why), qPrintable(why));
+            other.close();
+        } else if (look == QLatin1String("database check")) {
+            QVERIFY2(store::isBillprintDatabase(file, &why), qPrintable(why));
+        } else {
+            QVERIFY2(store::copyDatabaseFile(file, fx.path() + QStringLiteral("copy.ini"), &why),
+                     qPrintable(why));
+            QVERIFY(store::isBillprintDatabase(fx.path() + QStringLiteral("copy.ini")));
+        }
+        QVERIFY2(kernelSaysWeLock(file), "the lock on the live database was dropped");
     }
 
     void badDatabaseFileIsReportedAndUntouched_data() {
