@@ -32,6 +32,7 @@ private:
     termios saved_{};
 };
 
+// A null text at the end of the input.
 QString readPassword(QTextStream& in, QTextStream& err, const QString& prompt, bool terminal) {
     if (terminal) {
         err << prompt;
@@ -55,6 +56,7 @@ int cmdUsersWithInput(QStringList args, QTextStream& in, bool terminal, QTextStr
     const QString dir = takeDataDirOption(args);
     QString role;
     bool haveRole = false;
+    const bool noPassword = args.removeAll(QStringLiteral("--no-password")) > 0;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--role") && i + 1 < args.size()) {
             role = args[i + 1];
@@ -67,8 +69,9 @@ int cmdUsersWithInput(QStringList args, QTextStream& in, bool terminal, QTextStr
     const bool okShape = (verb == QLatin1String("list") && args.size() == 1) ||
                          (verb == QLatin1String("add") && args.size() == 2 && haveRole) ||
                          (verb == QLatin1String("passwd") && args.size() == 2);
-    if (!okShape) {
-        err << "usage: billprint users list | add NAME --role ROLE | passwd NAME  [--data-dir DIR]\n"
+    if (!okShape || (noPassword && verb != QLatin1String("passwd"))) {
+        err << "usage: billprint users list | add NAME --role ROLE | passwd NAME [--no-password]  "
+               "[--data-dir DIR]\n"
             << "roles: " << userRoles().join(QStringLiteral(", ")) << "\n";
         return 2;
     }
@@ -105,19 +108,36 @@ int cmdUsersWithInput(QStringList args, QTextStream& in, bool terminal, QTextStr
         out << "user added: " << name.trimmed() << " (" << role << "), empty password\n";
         return 0;
     }
-    const QString first = readPassword(in, err, QStringLiteral("新密码："), terminal);
-    if (terminal) {
-        const QString second = readPassword(in, err, QStringLiteral("确认新密码："), terminal);
-        if (first.trimmed() != second.trimmed()) {
-            err << "billprint users passwd: 密码两次输入不一致！\n";
+    QString first;
+    if (!noPassword) {
+        // The end of the input or a blank line is no password: an empty one
+        // is set only when asked for by name.
+        const QString rule = QStringLiteral("（") + passwordLengthRule() + QStringLiteral("）");
+        first =
+            readPassword(in, err, QStringLiteral("新密码") + rule + QStringLiteral("："), terminal);
+        if (first.trimmed().isEmpty()) {
+            err << "billprint users passwd: no password given"
+                << (first.isNull() ? " (end of input)" : "")
+                << "; use --no-password to set an empty one\n";
             return 1;
+        }
+        if (first.trimmed().size() > MaxPasswordLength) {
+            err << "billprint users passwd: " << passwordLengthRule() << "\n";
+            return 1;
+        }
+        if (terminal) {
+            const QString second = readPassword(in, err, QStringLiteral("确认新密码："), terminal);
+            if (first.trimmed() != second.trimmed()) {
+                err << "billprint users passwd: 密码两次输入不一致！\n";
+                return 1;
+            }
         }
     }
     if (!users.setPassword(name, first, &why)) {
         err << "billprint users passwd: " << why << "\n";
         return 1;
     }
-    out << "password changed: " << name.trimmed() << "\n";
+    out << (noPassword ? "password removed: " : "password changed: ") << name.trimmed() << "\n";
     return 0;
 }
 

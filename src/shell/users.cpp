@@ -16,6 +16,20 @@ QStringList userRoles() {
     return {AdministratorRole, QStringLiteral("订单处理员"), QStringLiteral("录单员")};
 }
 
+QString passwordLengthRule() {
+    return QStringLiteral("密码最多%1个字符").arg(MaxPasswordLength);
+}
+
+Access userAccess(UserAction action, const Session& who, bool administratorHasPassword) {
+    // Without an administrator who has a password, no rule could hold:
+    // the first one is set up before anything else.
+    if (!administratorHasPassword) return Access::SetUpAdministrator;
+    if (action == UserAction::SwitchLoginOn || who.administrator()) return Access::Allowed;
+    if (action == UserAction::ManageUsers && !who.userName.isEmpty())
+        return Access::OwnPasswordOnly;
+    return Access::AskAdministrator;
+}
+
 namespace passwords {
 
 namespace {
@@ -187,6 +201,7 @@ UserStore::ChangeStatus UserStore::changePassword(const QString& nameIn, const Q
                                                   QString* error) const {
     const QString fresh = newPassword.trimmed();
     if (fresh != confirmation.trimmed()) return ChangeStatus::Mismatch;
+    if (fresh.size() > MaxPasswordLength) return ChangeStatus::TooLong;
     const QString name = nameIn.trimmed();
     const QString old = oldPassword.trimmed();
     QSqlQuery q(db_.db());
@@ -286,6 +301,10 @@ bool UserStore::updateUser(int id, const QString& nameIn, const QString& role, c
 bool UserStore::setPassword(const QString& nameIn, const QString& password, QString* error) const {
     const QString name = nameIn.trimmed();
     const QString pw = password.trimmed();
+    if (pw.size() > MaxPasswordLength) {
+        if (error) *error = passwordLengthRule();
+        return false;
+    }
     const QString stored = passwords::hash(pw);
     if (!pw.isEmpty() && stored.isEmpty()) {
         if (error) *error = QStringLiteral("无法计算密码摘要");
@@ -339,6 +358,67 @@ int UserStore::resetPasswords(const std::vector<int>& ids, QString* error) const
         },
         error);
     return ok ? changed : -1;
+}
+
+bool UserStore::setUpAdministrator(const QString& nameIn, const QString& password,
+                                   const QString& confirmation, QString* error) const {
+    const QString name = nameIn.trimmed();
+    const QString pw = password.trimmed();
+    auto refuse = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (pw != confirmation.trimmed()) return refuse(QStringLiteral("密码两次输入不一致！"));
+    if (pw.isEmpty()) return refuse(QStringLiteral("管理员必须设置密码！"));
+    if (pw.size() > MaxPasswordLength) return refuse(passwordLengthRule());
+    if (!checkUserFields(name, AdministratorRole, error)) return false;
+    const QString stored = passwords::hash(pw);
+    if (stored.isEmpty()) return refuse(QStringLiteral("无法计算密码摘要"));
+    return db_.transaction(
+        [&] {
+            QSqlQuery q(db_.db());
+            q.prepare(QStringLiteral(
+                "SELECT COUNT(*), SUM(CASE WHEN RoleName = ? THEN 1 ELSE 0 END) FROM UserTable "
+                "WHERE UserName = ?"));
+            q.addBindValue(AdministratorRole);
+            q.addBindValue(name);
+            if (!exec(q, error) || !q.next()) return false;
+            const int rows = q.value(0).toInt(), admins = q.value(1).toInt();
+            q.finish();
+            if (rows > admins) {
+                if (error) *error = QStringLiteral("用户名已被其他角色的用户使用：") + name;
+                return false;
+            }
+            QSqlQuery w(db_.db());
+            if (rows > 0) {
+                w.prepare(QStringLiteral(
+                    "UPDATE UserTable SET Passwd = ? WHERE UserName = ? AND RoleName = ?"));
+                w.addBindValue(stored);
+                w.addBindValue(name);
+                w.addBindValue(AdministratorRole);
+            } else {
+                w.prepare(
+                    QStringLiteral("INSERT INTO UserTable (UserName, Passwd, RoleName, Remark) "
+                                   "VALUES (?, ?, ?, '')"));
+                w.addBindValue(name);
+                w.addBindValue(stored);
+                w.addBindValue(AdministratorRole);
+            }
+            return exec(w, error);
+        },
+        error);
+}
+
+QStringList UserStore::administratorNames() const {
+    QSqlQuery q(db_.db());
+    q.prepare(
+        QStringLiteral("SELECT DISTINCT UserName FROM UserTable WHERE RoleName = ? AND "
+                       "TRIM(COALESCE(UserName,'')) <> '' ORDER BY UserName"));
+    q.addBindValue(AdministratorRole);
+    QStringList names;
+    if (q.exec())
+        while (q.next()) names << q.value(0).toString();
+    return names;
 }
 
 bool UserStore::administratorHasPassword() const {

@@ -16,6 +16,32 @@ inline const QString AdministratorRole = QStringLiteral("管理员");
 // The roles user management offers.
 QStringList userRoles();
 
+// The one length limit of a password, wherever it is typed or set.
+inline constexpr int MaxPasswordLength = 30;
+// "密码最多30个字符": shown where a password is typed, said when refused.
+QString passwordLengthRule();
+
+// Who works now, as the main window keeps it.
+struct Session {
+    QString userName;
+    QString roleName;
+    bool administrator() const { return !userName.isEmpty() && roleName == AdministratorRole; }
+};
+
+// What needs an administrator, whether the login is on or off.
+enum class UserAction {
+    ManageUsers,     // 用户管理
+    SwitchLoginOn,   // 进入系统需要密码验证 on
+    SwitchLoginOff,  // and off
+};
+enum class Access {
+    Allowed,
+    SetUpAdministrator,  // no administrator has a password yet: set the first one up
+    AskAdministrator,    // an administrator confirms with name and password
+    OwnPasswordOnly,     // a logged-in user who is not an administrator: their own password
+};
+Access userAccess(UserAction action, const Session& who, bool administratorHasPassword);
+
 struct UserRow {
     int id = 0;
     QString name;
@@ -70,7 +96,7 @@ public:
     // its last login time, and a legacy digest is replaced by a hash.
     LoginResult login(const QString& name, const QString& password) const;
 
-    enum class ChangeStatus { Ok, Mismatch, WrongOld, DatabaseError };
+    enum class ChangeStatus { Ok, Mismatch, TooLong, WrongOld, DatabaseError };
     ChangeStatus changePassword(const QString& name, const QString& oldPassword, const QString& newPassword,
                                 const QString& confirmation, QString* error = nullptr) const;
 
@@ -81,8 +107,17 @@ public:
     // administrator.
     bool updateUser(int id, const QString& name, const QString& role, const QString& remark,
                     QString* error = nullptr) const;
-    // Sets a user's password outright (administrator or command line).
+    // Sets a user's password outright (administrator or command line);
+    // refuses one longer than MaxPasswordLength.
     bool setPassword(const QString& name, const QString& password, QString* error = nullptr) const;
+    // The first administrator with a password: an administrator of that
+    // name gets the password, a new name becomes an administrator. Refuses
+    // an empty or too long password, two entries that differ, and a name
+    // that belongs to a user of another role.
+    bool setUpAdministrator(const QString& name, const QString& password,
+                            const QString& confirmation, QString* error = nullptr) const;
+    // Names of the administrators, in name order.
+    QStringList administratorNames() const;
     // Deletes the rows in one transaction; refuses when no administrator
     // would be left. Returns the count deleted, -1 on refusal or error.
     int deleteUsers(const std::vector<int>& ids, QString* error = nullptr) const;

@@ -25,6 +25,7 @@
 #include "platform/ui/form_face.h"
 #include "shell/bootstrap.h"
 #include "shell/main_window_core.h"
+#include "shell/users.h"
 #include "bills/receipts/ui/receipt_window.h"
 #include "bills/ui/bill_environment.h"
 #include "printing/print_job.h"
@@ -211,16 +212,18 @@ private slots:
         MainWindow& w = window();
         QAction* a = w.menuAction(item);
         QVERIFY(!a->isChecked());
-        // Turning login on without an administrator's password asks to set one.
-        const bool login = item == QLatin1String("mNeedLogin");
-        if (login) sink_.answers = {false};
+        // The login switch needs an administrator with a password (its rules: tst_users).
+        if (item == QLatin1String("mNeedLogin")) {
+            QVERIFY(shell::UserStore(w.database()).setUpAdministrator(QStringLiteral("an"), QStringLiteral("pw"), QStringLiteral("pw")));
+            w.setCurrentUser(QStringLiteral("an"), shell::AdministratorRole);
+        }
         a->trigger();
         QCOMPARE(::option(w, option), QStringLiteral("yes"));
         QVERIFY(a->isChecked());
         a->trigger();
         QCOMPARE(::option(w, option), QStringLiteral("no"));
         QVERIFY(!a->isChecked());
-        QCOMPARE(sink_.messages.size(), login ? std::size_t(1) : std::size_t(0));
+        QCOMPARE(sink_.messages.size(), std::size_t(0));
         if (item == QLatin1String("mPopPrint")) {
             a->trigger();
             QVERIFY(w.core().popPrinterSetup);

@@ -271,6 +271,8 @@ private slots:
             QSqlQuery q(db.db());
             q.exec(QStringLiteral("INSERT INTO UserTable (UserName, Passwd, RoleName) VALUES ('norole', '', '')"));
             q.exec(QStringLiteral("INSERT INTO UserTable (UserName, Passwd, RoleName) VALUES ('li', '', '录单员')"));
+            QVERIFY(UserStore(db).setUpAdministrator(QStringLiteral("an"), QStringLiteral("pw"),
+                                                     QStringLiteral("pw")));
         }
         platform::RecordingMessageSink sink;
         MainWindow w(fx.path(), &sink);
@@ -291,14 +293,163 @@ private slots:
         QCOMPARE(sink.last(), QStringLiteral("只有管理员才能管理用户，您可以修改自己的登录密码。"));
     }
 
-    void loginTurnedOnWithoutProtectedAdministrator() {
+    // Who may do what: user management and switching the login off need an
+    // administrator whether the login is on or off, the login goes on only
+    // with an administrator who has a password, and a failed switch leaves
+    // nobody logged in. Users: "admin": an/pw and bo/bp administrators and
+    // the clerk li/lp; "bare": an administrator an without a password and
+    // li/lp; "none": nobody. answer: what the user does in the windows.
+    void accessRules_data() {
+        QTest::addColumn<QString>("users");
+        QTest::addColumn<bool>("loginOn");
+        QTest::addColumn<QString>("who");  // logged in before
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("windows");  // shown, in order
+        QTest::addColumn<bool>("loginAfter");
+        QTest::addColumn<QString>("whoAfter");
+        const QString login = "TfrmUserLogin", setup = "TfrmAdminSetup", manage = "TfrmUserManage",
+                      own = "TfrmModifyPassword";
+        auto row = [](const char* tag, const char* users, bool on, const char* who,
+                      const char* action, const char* answer, QStringList windows, bool after,
+                      const char* whoAfter) {
+            QTest::newRow(tag) << QString(users) << on << QString(who) << QString(action)
+                               << QString(answer) << windows << after << QString(whoAfter);
+        };
+        row("management, login off, administrator confirms", "admin", false, "", "manage", "an",
+            {login, manage}, false, "");
+        row("management, login off, clerk refused", "admin", false, "", "manage", "li", {login},
+            false, "");
+        row("management, login off, cancelled", "admin", false, "", "manage", "cancel", {login},
+            false, "");
+        row("management, administrator logged in", "admin", true, "an", "manage", "", {manage},
+            true, "an");
+        row("management, clerk: own password", "admin", true, "li", "manage", "", {own}, true,
+            "li");
+        row("management, first administrator set up", "bare", false, "", "manage", "setup",
+            {setup, manage}, false, "an");
+        row("management, set-up declined", "none", false, "", "manage", "decline", {}, false, "");
+        row("login off by a clerk, cancelled", "admin", true, "li", "off", "cancel", {login}, true,
+            "li");
+        row("login off by a clerk, administrator confirms", "admin", true, "li", "off", "an",
+            {login}, false, "li");
+        row("login off by an administrator", "admin", true, "an", "off", "", {}, false, "an");
+        row("login on, no administrator, declined", "bare", false, "", "on", "decline", {}, false,
+            "");
+        row("login on, administrator set up", "none", false, "", "on", "setup", {setup}, true,
+            "an");
+        row("login on with an administrator", "admin", false, "", "on", "", {}, true, "");
+        row("start, nobody can log in, declined", "none", true, "", "start", "decline", {login},
+            true, "");
+        row("start, first administrator set up", "none", true, "", "start", "setup", {setup}, true,
+            "an");
+        row("switch fails", "admin", true, "an", "switch", "wrong", {login}, true, "");
+        row("switch cancelled", "admin", true, "an", "switch", "cancel", {login}, true, "an");
+        row("administrator deletes themselves", "admin", true, "an", "manage", "delete self",
+            {manage}, true, "");
+    }
+    void accessRules() {
+        QFETCH(QString, users);
+        QFETCH(bool, loginOn);
+        QFETCH(QString, who);
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, windows);
+        QFETCH(bool, loginAfter);
+        QFETCH(QString, whoAfter);
         testsupport::DataFolderFixture fx;
+        {
+            store::Database db;
+            QVERIFY(db.open(fx.path() + QStringLiteral("Data/EPData.ini")));
+            store::Settings s(db, fx.path());
+            QVERIFY(s.setBoolOption(options::NeedLogin, loginOn));
+            UserStore u(db);
+            if (users != "none")
+                QVERIFY(u.addUser("an", AdministratorRole, QString()) &&
+                        u.addUser("li", "录单员", QString()));
+            if (users == "admin") {
+                QVERIFY(u.addUser("bo", AdministratorRole, QString()));
+                QVERIFY(u.setPassword("an", "pw") && u.setPassword("bo", "bp"));
+            }
+            if (users != "none") QVERIFY(u.setPassword("li", "lp"));
+        }
         platform::RecordingMessageSink sink;
+        sink.defaultAnswer = answer != "decline";
         MainWindow w(fx.path(), &sink);
-        sink.answers = {false};
-        w.menuAction(QStringLiteral("mNeedLogin"))->trigger();
-        QVERIFY(w.core().sysOptions().needLogin);
-        QVERIFY(sink.last().startsWith(QStringLiteral("还没有设置了密码的管理员")));
+        const QStringList roles{"an", "bo"};
+        if (!who.isEmpty())
+            w.setCurrentUser(who,
+                             roles.contains(who) ? AdministratorRole : QStringLiteral("录单员"));
+        QStringList shown;
+        setUserDialogRunner([&](QDialog& d) {
+            shown << d.objectName();
+            if (auto* l = qobject_cast<LoginWindow*>(&d)) {
+                if (answer == "cancel" || answer == "decline") return int(QDialog::Rejected);
+                l->cbUserName()->setCurrentText(answer == "wrong" ? QStringLiteral("li") : answer);
+                l->edtPasswd()->setText(answer == "an" ? "pw" : answer == "li" ? "lp" : "bad");
+                l->btLoginClick();
+                return l->result();
+            }
+            if (auto* a = qobject_cast<AdministratorSetupWindow*>(&d)) {
+                a->cbUserName()->setCurrentText("an");
+                a->edtNew1()->setText("new");
+                a->edtNew2()->setText("new");
+                a->btOkClick();
+                return a->result();
+            }
+            if (auto* m = qobject_cast<UserManagerWindow*>(&d)) {
+                if (answer != "delete self") return int(QDialog::Accepted);
+                m->grid()->selectRow(0);  // an, first by name
+                sink.answers = {true};
+                m->btDeleteClick();
+                return m->result();
+            }
+            return int(QDialog::Rejected);
+        });
+        bool started = true;
+        if (action == "manage") openUserManagement(w);
+        if (action == "off" || action == "on") {
+            QCOMPARE(w.menuAction("mNeedLogin")->isChecked(), action == "off");
+            w.menuAction("mNeedLogin")->trigger();
+        }
+        if (action == "start") started = w.startupLogin();
+        if (action == "switch") w.menuAction("mSwitchUser")->trigger();
+        setUserDialogRunner({});
+        QCOMPARE(shown, windows);
+        QCOMPARE(w.core().sysOptions().needLogin, loginAfter);
+        QCOMPARE(w.menuAction("mNeedLogin")->isChecked(), loginAfter);
+        QCOMPARE(w.core().currentUserName, whoAfter);
+        QCOMPARE(started, !whoAfter.isEmpty() || action != "start");
+        if (answer == "li" && action == "manage")
+            QCOMPARE(sink.last(), QStringLiteral("只有管理员才能进行此操作！"));
+        if (answer == "setup") QVERIFY(UserStore(w.database()).administratorHasPassword());
+        if (answer == "delete self")
+            QVERIFY(sink.texts().contains(QStringLiteral(
+                "选中的用户中有您自己（an），删除后您将退出登录。\r\n"
+                "用户删除将无法找回，用户处理的订单等数据并不会删除，确认删除这些用户吗？")));
+    }
+
+    // One password limit: the boxes take no more and say so; the store
+    // refuses more from anywhere else.
+    void passwordLimit() {
+        Db d;
+        d.insert("an", "", AdministratorRole);
+        LoginWindow login(d.db);
+        QCOMPARE(login.edtPasswd()->maxLength(), MaxPasswordLength);
+        QCOMPARE(login.edtPasswd()->placeholderText(), QStringLiteral("密码最多30个字符"));
+        QString why;
+        const QString longOne(MaxPasswordLength + 1, QLatin1Char('x'));
+        QVERIFY(!UserStore(d.db).setPassword("an", longOne, &why));
+        QCOMPARE(why, QStringLiteral("密码最多30个字符"));
+        QVERIFY(!UserStore(d.db).setUpAdministrator("an", longOne, longOne, &why));
+        QCOMPARE(UserStore(d.db).changePassword("an", "", longOne, longOne),
+                 UserStore::ChangeStatus::TooLong);
+        QVERIFY(UserStore(d.db).setPassword("an", longOne.left(MaxPasswordLength)));
+        QVERIFY(!UserStore(d.db).setUpAdministrator("an", "", "", &why));
+        QCOMPARE(why, QStringLiteral("管理员必须设置密码！"));
+        d.insert("li", "", QStringLiteral("录单员"));
+        QVERIFY(!UserStore(d.db).setUpAdministrator("li", "p", "p", &why));
+        QVERIFY(why.startsWith(QStringLiteral("用户名已被其他角色的用户使用")));
     }
 
     void commandLine() {
@@ -317,12 +468,21 @@ private slots:
         QCOMPARE(run({"add", "x", "--role", "老板"}, {}, false), 1);
         QCOMPARE(run({"passwd", "王芳", "secret"}, {}, false), 2);  // never from the command line
         QCOMPARE(run({"passwd", "王芳"}, "new pw\n", false), 0);
+        // End of input or a blank line is no password; --no-password is.
         QString said;
+        QCOMPARE(run({"passwd", "王芳"}, "", false, &said), 1);
+        QVERIFY(said.contains("end of input"));
+        QCOMPARE(run({"passwd", "王芳"}, "  \n", false), 1);
+        QCOMPARE(run({"passwd", "王芳"}, QString(31, QLatin1Char('x')) + "\n", false, &said), 1);
+        QVERIFY(said.contains(QStringLiteral("密码最多30个字符")));
+        QCOMPARE(run({"add", "李四", "--role", "录单员"}, {}, false), 0);
+        QCOMPARE(run({"passwd", "李四", "--no-password"}, {}, false), 0);
         QCOMPARE(run({"passwd", "王芳"}, "a\nb\n", true, &said), 1);
         QVERIFY(said.contains(QStringLiteral("密码两次输入不一致！")));
         QCOMPARE(run({"passwd", "nobody"}, "x\n", false), 1);
         QCOMPARE(run({"list"}, {}, false, &said), 0);
-        QVERIFY(said.startsWith(QStringLiteral("王芳\t管理员\t有密码\t-")));
+        QVERIFY(said.contains(QStringLiteral("王芳\t管理员\t有密码\t-")));
+        QVERIFY(said.contains(QStringLiteral("李四\t录单员\t无密码\t-")));
         store::Database db;
         QVERIFY(db.open(fx.path() + QStringLiteral("Data/EPData.ini")));
         QCOMPARE(UserStore(db).login(QStringLiteral("王芳"), QStringLiteral("new pw")).status,

@@ -491,6 +491,10 @@ bool MainWindow::openBillWindow(const QString& commandName) {
 void MainWindow::toggleOptionItem(QAction* item, const QString& option) {
     // The check mark has already flipped: what the user saw is the opposite.
     const bool wasChecked = !item->isChecked();
+    if (optionGuard_ && !optionGuard_(*this, option, !wasChecked)) {
+        item->setChecked(wasChecked);
+        return;
+    }
     core_->toggleOption(option, wasChecked);
     applySysOptions();
 }

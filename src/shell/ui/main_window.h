@@ -92,6 +92,10 @@ public:
     void setBillWindowFactory(const QString& commandName, BillWindowFactory factory);
     void setPrinterHooks(PrinterHooks hooks) { printerHooks_ = std::move(hooks); }
     void setLoginHook(std::function<void(MainWindow&)> hook) { loginHook_ = std::move(hook); }
+    // Asked before a system option of the menu changes (option name, the
+    // new state); false leaves it as it was.
+    using OptionGuard = std::function<bool(MainWindow&, const QString& option, bool turnOn)>;
+    void setOptionGuard(OptionGuard guard) { optionGuard_ = std::move(guard); }
     // Runs at the end of the window's set-up (the default drawer is loaded
     // here when the option asks for it).
     void addStartupStep(std::function<void(MainWindow&)> step) { startupSteps_ << std::move(step); }
@@ -184,6 +188,7 @@ private:
     QMap<QString, BillWindowFactory> billFactories_;
     PrinterHooks printerHooks_;
     std::function<void(MainWindow&)> loginHook_;
+    OptionGuard optionGuard_;
     bool loginDone_ = false;
     QList<std::function<void(MainWindow&)>> startupSteps_;
 };

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "platform/ui/message_box_sink.h"
@@ -29,11 +30,13 @@ QLabel* heading(const QString& text, QWidget* parent) {
     return l;
 }
 
+// The limit is said in the box until something is typed.
 QLineEdit* passwordBox(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setEchoMode(QLineEdit::Password);
-    e->setMaxLength(kMaxField);
+    e->setMaxLength(MaxPasswordLength);
+    e->setPlaceholderText(passwordLengthRule());
     return e;
 }
 
@@ -63,7 +66,8 @@ LoginWindow::LoginWindow(store::Database& db, platform::MessageSink* sink, QWidg
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户名："), cbUserName_);
     form->addRow(QStringLiteral("密  码："), edtPasswd_);
-    form->addRow(QString(), new QLabel(QStringLiteral("(*初始密码为空)"), this));
+    hint_ = new QLabel(QStringLiteral("(*初始密码为空)"), this);
+    form->addRow(QString(), hint_);
     btLogin_ = button(QStringLiteral("btLogin"), QStringLiteral("登录"), this);
     auto* btCancel = button(QStringLiteral("btCancel"), QStringLiteral("取消"), this);
     auto* buttons = new QHBoxLayout;
@@ -71,7 +75,13 @@ LoginWindow::LoginWindow(store::Database& db, platform::MessageSink* sink, QWidg
     buttons->addWidget(btLogin_);
     buttons->addWidget(btCancel);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(heading(QStringLiteral("操作员登录"), this));
+    heading_ = heading(QStringLiteral("操作员登录"), this);
+    reason_ = new QLabel(this);
+    reason_->setObjectName(QStringLiteral("lbReason"));
+    reason_->setWordWrap(true);
+    reason_->hide();
+    lay->addWidget(heading_);
+    lay->addWidget(reason_);
     lay->addLayout(form);
     lay->addLayout(buttons);
 
@@ -90,6 +100,18 @@ LoginWindow::LoginWindow(store::Database& db, platform::MessageSink* sink, QWidg
 
 LoginWindow::~LoginWindow() = default;
 
+void LoginWindow::askForAdministrator(const QString& reason) {
+    administratorOnly_ = true;
+    setWindowTitle(QStringLiteral("管理员验证"));
+    heading_->setText(QStringLiteral("管理员验证"));
+    reason_->setText(reason);
+    reason_->setVisible(!reason.isEmpty());
+    hint_->hide();  // an administrator who may confirm has a password
+    cbUserName_->clear();
+    cbUserName_->addItems(users_.administratorNames());
+    edtPasswd_->setFocus();
+}
+
 void LoginWindow::btLoginClick() {
     if (!btLogin_->isEnabled()) return;
     const auto r = users_.login(cbUserName_->currentText(), edtPasswd_->text());
@@ -99,6 +121,12 @@ void LoginWindow::btLoginClick() {
         cbUserName_->setFocus();
         return;
     case UserStore::LoginStatus::Ok:
+        if (administratorOnly_ && r.role != AdministratorRole) {
+            failed_ = true;
+            throttle_.failed();
+            sink_->error(QStringLiteral("只有管理员才能进行此操作！"), QStringLiteral("提示"));
+            return;
+        }
         throttle_.succeeded();
         userName_ = r.userName;
         roleName_ = r.role;
@@ -112,6 +140,7 @@ void LoginWindow::btLoginClick() {
     case UserStore::LoginStatus::DatabaseError:
         userName_.clear();
         roleName_.clear();
+        failed_ = true;
         throttle_.failed();
         sink_->error(r.status == UserStore::LoginStatus::Wrong ? QStringLiteral("用户名或密码输入错误~")
                                                                 : QStringLiteral("密码或用户名输入错误~"),
@@ -181,6 +210,10 @@ void PasswordChangeWindow::btModifyClick() {
     case UserStore::ChangeStatus::Mismatch:
         sink_->inform(QStringLiteral("密码两次输入不一致！"), QStringLiteral("提示"));
         return;
+    case UserStore::ChangeStatus::TooLong:
+        sink_->inform(QStringLiteral("新密码太长，") + passwordLengthRule() + QStringLiteral("！"),
+                      QStringLiteral("提示"));
+        return;
     case UserStore::ChangeStatus::WrongOld:
         sink_->error(QStringLiteral("用户名或密码输入有错误，请重新输入."), QStringLiteral("密码错误"));
         edtOld_->clear();
@@ -196,6 +229,66 @@ void PasswordChangeWindow::btModifyClick() {
         edtNew2_->setText(QStringLiteral("~2~"));
         return;
     }
+}
+
+// ---------------------------------------------------------------- first administrator
+
+AdministratorSetupWindow::AdministratorSetupWindow(store::Database& db, const QString& reason,
+                                                   platform::MessageSink* sink, QWidget* parent)
+    : QDialog(parent),
+      ownSink_(sink ? nullptr : std::make_unique<platform::MessageBoxSink>(this)),
+      sink_(sink ? sink : ownSink_.get()),
+      users_(db) {
+    setObjectName(QStringLiteral("TfrmAdminSetup"));
+    setWindowTitle(QStringLiteral("设置管理员"));
+    setMinimumWidth(380);
+    auto* why = new QLabel(reason, this);
+    why->setObjectName(QStringLiteral("lbReason"));
+    why->setWordWrap(true);
+    cbUserName_ = new QComboBox(this);
+    cbUserName_->setObjectName(QStringLiteral("cbUserName"));
+    cbUserName_->setEditable(true);
+    cbUserName_->lineEdit()->setMaxLength(kMaxField);
+    cbUserName_->setMinimumWidth(180);
+    // An administrator without a password is the one to protect first.
+    const QStringList admins = users_.administratorNames();
+    cbUserName_->addItems(admins.isEmpty() ? QStringList{QStringLiteral("admin")} : admins);
+    edtNew1_ = passwordBox(QStringLiteral("edtNewPasswd1"), this);
+    edtNew2_ = passwordBox(QStringLiteral("edtNewPasswd2"), this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("管理员用户名："), cbUserName_);
+    form->addRow(QStringLiteral("输入新密码："), edtNew1_);
+    form->addRow(QStringLiteral("确认新密码："), edtNew2_);
+    auto* btOk = button(QStringLiteral("btOk"), QStringLiteral("确定"), this);
+    btOk->setDefault(true);
+    auto* btCancel = button(QStringLiteral("btCancel"), QStringLiteral("取消"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOk);
+    buttons->addWidget(btCancel);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(heading(QStringLiteral("设置管理员及其密码"), this));
+    lay->addWidget(why);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+    connect(btOk, &QPushButton::clicked, this, &AdministratorSetupWindow::btOkClick);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    edtNew1_->setFocus();
+}
+
+AdministratorSetupWindow::~AdministratorSetupWindow() = default;
+
+void AdministratorSetupWindow::btOkClick() {
+    QString error;
+    if (!users_.setUpAdministrator(cbUserName_->currentText(), edtNew1_->text(), edtNew2_->text(),
+                                   &error)) {
+        sink_->error(QStringLiteral("设置管理员失败：") + error, QStringLiteral("提示"));
+        return;
+    }
+    userName_ = cbUserName_->currentText().trimmed();
+    sink_->inform(QStringLiteral("管理员“") + userName_ + QStringLiteral("”的密码已设置，请牢记。"),
+                  QStringLiteral("消息"));
+    accept();
 }
 
 // ---------------------------------------------------------------- user management
@@ -375,11 +468,19 @@ std::vector<int> UserManagerWindow::selectedIds() const {
 
 void UserManagerWindow::btDeleteClick() {
     const auto ids = selectedIds();
+    bool self = false;
+    for (const UserRow& u : rows_)
+        if (!currentUser_.isEmpty() && u.name == currentUser_ &&
+            std::find(ids.begin(), ids.end(), u.id) != ids.end())
+            self = true;
+    const QString warning = self ? QStringLiteral("选中的用户中有您自己（") + currentUser_ +
+                                       QStringLiteral("），删除后您将退出登录。\r\n")
+                                 : QString();
     if (ids.empty()) {
         sink_->inform(QStringLiteral("没有选中任何要删除的用户"), QStringLiteral("提示"));
-    } else if (sink_->askYesNo(
-                   QStringLiteral("用户删除将无法找回，用户处理的订单等数据并不会删除，确认删除这些用户吗？"),
-                   QStringLiteral("删除确认"))) {
+    } else if (sink_->askYesNo(warning + QStringLiteral("用户删除将无法找回，用户处理的订单等数据并"
+                                                        "不会删除，确认删除这些用户吗？"),
+                               QStringLiteral("删除确认"))) {
         QString error;
         const int n = users_.deleteUsers(ids, &error);
         if (n < 0) {
@@ -387,6 +488,13 @@ void UserManagerWindow::btDeleteClick() {
         } else {
             sink_->inform(QString::number(n) + QStringLiteral("个用户删除成功！"), QStringLiteral("提示"));
             reload();
+            if (self) {
+                // Whoever deleted themselves manages nothing any more.
+                currentUser_.clear();
+                emit currentUserDeleted();
+                accept();
+                return;
+            }
         }
     }
     grid_->clearSelection();
