@@ -255,9 +255,9 @@ const std::vector<KeyWord>& keyWords() {
             {u"手机号码", u"手机号", u"手机", u"联系电话", u"电话号码", u"联系方式", u"联系手机",
              u"电话", u"Tel", u"TEL", u"tel"});
         add(Field::Phone, true, {u"固定电话", u"固话", u"座机"});
-        add(Field::Area, true, {u"所在地区", u"省市区", u"所在地"});
-        add(Field::Area, false,
-            {u"地区", u"区域", u"所在省份", u"省份", u"所在城市", u"城市", u"区县", u"县区"});
+        add(Field::Area, true,
+            {u"所在地区", u"省市区", u"所在地", u"所在省份", u"所在城市", u"区县", u"县区"});
+        add(Field::Area, false, {u"地区", u"区域", u"省份", u"城市"});
         add(Field::AreaSingle, false, {u"省", u"市", u"区", u"县"});
         add(Field::Address, true,
             {u"收货地址", u"收件地址", u"详细地址", u"街道地址", u"地址信息", u"地址", u"收货信息",
@@ -745,7 +745,9 @@ OrderFields recognizeOrderText(const QString& input,
                     continue;
                 }
                 const QString n = cleanName(text);
-                if (looksLikeName(n) && !(n.size() >= 3 && isStreetWord(n.right(1)) && n == text)) {
+                // 华润城, 恒大城【北门进】 are estates; 欧阳宇轩（喵了个咪） is a name.
+                const bool placeEnd = n.size() >= 3 && isStreetWord(n.right(1));
+                if (looksLikeName(n) && !(placeEnd && (n == text || !hasSurname(n)))) {
                     names << Candidate{n, last.start, nameStrength(n)};
                     street.pop_back();
                 } else {
