@@ -93,6 +93,30 @@ private slots:
         QVERIFY(print.code != 0);
     }
 
+    // A display that does not answer: one line naming it and a non-zero
+    // exit, for the windows and for a command that renders; no abort.
+    void deadDisplayIsOneLine() {
+        int n = 90;
+        while (n < 200 && (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))))
+            ++n;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(n));
+        static testsupport::DataFolderFixture fx;
+        QTemporaryDir dir;
+        for (const QStringList& args :
+             {QStringList{"--data-dir", fx.path()},
+              QStringList{"preview", "--template", "3", "--png", dir.filePath("p.png"), "--data-dir", fx.path()}}) {
+            const Run r = runProgram(args, env);
+            QVERIFY2(r.code == 1, qPrintable(QString::number(r.code) + u' ' + r.err));
+            QCOMPARE(r.err.count(u'\n'), 1);
+            QVERIFY2(r.err.startsWith(QStringLiteral("billprint: cannot open the display :%1 (DISPLAY)").arg(n)),
+                     qPrintable(r.err));
+        }
+    }
+
     // What stands at the name given to a command that writes a file belongs
     // to the user: only a regular file the user may write is replaced, and
     // it keeps its mode; anything else is refused with the file and the cause.
