@@ -31,10 +31,23 @@ void ImageTarget::setTemplatePaper(int widthTenths, int heightTenths) {
     paperH_ = heightTenths < 1 ? 1270 : heightTenths;
 }
 
+namespace {
+constexpr qint64 kMaxPicturePixels = 400'000'000;
+}
+
+QString ImageTarget::paperTooLarge(int w, int h, int dpi) {
+    const int wpx = tenthsToPixels(w, dpi).value_or(0);
+    const int hpx = tenthsToPixels(h, dpi).value_or(0);
+    if (wpx > 0 && hpx > 0 && qint64(wpx) * hpx <= kMaxPicturePixels) return {};
+    return QStringLiteral("纸张尺寸 %1 × %2 毫米在 %3 dpi 下过大，无法画出预览图，请检查模板的纸张尺寸")
+        .arg(QString::number(w / 10.0, 'f', 1), QString::number(h / 10.0, 'f', 1))
+        .arg(dpi);
+}
+
 QImage ImageTarget::paperImage(int w, int h, int dpi) {
     const int wpx = tenthsToPixels(w, dpi).value_or(0);
     const int hpx = tenthsToPixels(h, dpi).value_or(0);
-    if (wpx <= 0 || hpx <= 0 || qint64(wpx) * hpx > 400'000'000) return {};
+    if (wpx <= 0 || hpx <= 0 || qint64(wpx) * hpx > kMaxPicturePixels) return {};
     QImage img(wpx, hpx, QImage::Format_ARGB32_Premultiplied);
     if (img.isNull()) return img;
     const int dpm = int(std::lround(dpi / 0.0254));

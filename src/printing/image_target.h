@@ -52,6 +52,9 @@ public:
     // A picture of w × h tenths of mm at dpi, its dots-per-metre set so that
     // point sizes come out at print size.
     static QImage paperImage(int w, int h, int dpi);
+    // Why paper of w × h tenths of mm cannot be drawn at dpi (too large a
+    // picture); empty when it can.
+    static QString paperTooLarge(int w, int h, int dpi);
 
 private:
     int dpi_;

@@ -122,6 +122,13 @@ int cmdPreview(QStringList args, QTextStream& out, QTextStream& err) {
             err << "billprint preview: warning: template " << templateId << " has no item " << n << "\n";
 
     printing::ImageTarget target(dpi);
+    // A paper too large to draw is the template's fault, not a printer's.
+    target.setTemplatePaper(info->pWidth, info->pHeight);
+    if (const QString tooLarge = printing::ImageTarget::paperTooLarge(target.paperWidth(), target.paperHeight(), dpi);
+        !tooLarge.isEmpty()) {
+        err << "billprint preview: " << tooLarge << "\n";
+        return 1;
+    }
     if (!o.noForm) {
         const QString picture =
             QDir(store::DataFolder::imageDir()).filePath(store::DataFolder::plainFileName(info->imgFile));
@@ -148,7 +155,9 @@ int cmdPreview(QStringList args, QTextStream& out, QTextStream& err) {
     }
 
     QSaveFile file(pngFile.writePath);
-    if (!file.open(QIODevice::WriteOnly) || !target.page().save(&file, "PNG") || !file.commit()) {
+    // Flushed before the commit: a last buffered write on a full disk would
+    // otherwise be committed as a whole picture.
+    if (!file.open(QIODevice::WriteOnly) || !target.page().save(&file, "PNG") || !file.flush() || !file.commit()) {
         file.cancelWriting();
         err << "billprint preview: 无法写入 " << pngFile.writePath << "："
             << platform::writeFailureCause(QFileInfo(pngFile.writePath).absolutePath(), file.errorString()) << "\n";

@@ -239,6 +239,15 @@ private slots:
             QVERIFY2(!QFile::exists(png + "x") && !QFile::exists(dir.filePath("no/such/dir.png")), b.why);
         }
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 2);
+
+        // A paper too large to draw: the cause is the template's paper, not a printer.
+        QVERIFY(f.templ(964, kExpress, QStringLiteral("太长"), 0, 0, 0, 2000, 99999999));
+        const Run tall = run({"preview", "--template", "964", "--png", png + "x", data});
+        QCOMPARE(tall.code, 1);
+        QVERIFY2(tall.err.contains(QStringLiteral("纸张尺寸 200.0 × 9999999.9 毫米在 150 dpi 下过大")) &&
+                     !tall.err.contains(QStringLiteral("打印机")),
+                 qPrintable(tall.err));
+        QVERIFY(!QFile::exists(png + "x"));
     }
 };
 
