@@ -221,7 +221,15 @@ private slots:
         // Right edge onto a left edge; nothing near vertically.
         QCOMPARE(design::snapOffset(QRect(255, 400, 40, 10), others, 8), QPoint(5, 0));
         QCOMPARE(design::snapOffset(QRect(0, 0, 10, 10), others, 5), QPoint(0, 0));
-        QCOMPARE(design::snapOffset(QRect(97, 122, 30, 10), {}, 5), QPoint(0, 0));
+        QCOMPARE(design::snapOffset(QRect(97, 122, 30, 10), std::vector<QRect>{}, 5), QPoint(0, 0));
+        // A grid of 50: the nearest edge or centre to a multiple.
+        design::SnapLines grid;
+        grid.grid = 50;
+        QCOMPARE(design::snapOffset(QRect(103, 146, 30, 20), grid, 5), QPoint(-3, 4));
+        // One edge of a resize: the line wins over a farther grid line.
+        QCOMPARE(design::snapEdge(248, {246}, 50, 5), -2);
+        QCOMPARE(design::snapEdge(248, {}, 50, 5), 2);
+        QCOMPARE(design::snapEdge(225, {}, 50, 5), 0);
     }
 
     // ---- in-form design

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QJsonDocument>
@@ -8,10 +9,13 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QUndoStack>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "design/design_fixture.h"
+#include "design/ui/page_ruler.h"
 #include "design/ui/template_designer.h"
 #include "shell/cli_print.h"
 #include "support/pdf_words.h"
@@ -33,7 +37,9 @@ class TestTemplateDesigner : public QObject {
     void click(const char* button) { QTest::mouseClick(child<QPushButton>(button), Qt::LeftButton); }
     QPoint onScreen(const QString& item) {
         auto* g = w->graphic(item);
-        return w->view()->mapFromScene(g->mapToScene(QPointF(2, 2)));
+        // Inside, away from the size handles of a selected item.
+        return w->view()->mapFromScene(
+            g->mapToScene(QPointF(g->storedBox().width() * 0.3, g->storedBox().height() * 0.3)));
     }
     void setSpin(const char* name, int value) {
         auto* s = child<QSpinBox>(name);
@@ -107,7 +113,9 @@ private slots:
         // Only the two items on the page, so no other edge is near.
         f->exec("UPDATE CKControl SET NeedPrint = 0 WHERE CheckTypeID = 1 AND CtlName NOT IN ('ZDSL1', 'ZDSL2')");
         f->exec("UPDATE CKControl SET CtlX = 1000, CtlY = 1000, CtlW = 200, CtlH = 50 WHERE CheckTypeID = 1 AND CtlName = 'ZDSL1'");
-        f->exec("UPDATE CKControl SET CtlX = 400, CtlY = 300, CtlW = 200, CtlH = 50 WHERE CheckTypeID = 1 AND CtlName = 'ZDSL2'");
+        f->exec(
+            "UPDATE CKControl SET CtlX = 400, CtlY = 300, CtlW = 150, CtlH = 50 WHERE CheckTypeID "
+            "= 1 AND CtlName = 'ZDSL2'");
         w->editor().itemsChanged({});
         w->clickItem("ZDSL2");
         // Dropped 4 tenths right of ZDSL1's left edge: snaps onto it.
@@ -121,6 +129,85 @@ private slots:
         w->endDrag();
         QCOMPARE(f->column("ZDSL2", "CtlX").toInt(), 1004);
         QCOMPARE(w->undoStack()->count(), 2);
+    }
+
+    // A handle dragged with the mouse sizes the item, its edges snapping to
+    // the page's centre line and the grid; the drag is one step of the history.
+    void resizeByHandle() {
+        f->exec("UPDATE CKControl SET NeedPrint = 0 WHERE CheckTypeID = 1 AND CtlName <> 'ZDSL1'");
+        f->exec(
+            "UPDATE CKControl SET CtlX = 1000, CtlY = 300, CtlW = 150, CtlH = 50 WHERE CheckTypeID "
+            "= 1 AND CtlName = 'ZDSL1'");
+        w->editor().itemsChanged({});
+        w->clickItem("ZDSL1");
+        auto* g = w->graphic("ZDSL1");
+        auto* vp = w->view()->viewport();
+        const QPoint corner = w->view()->mapFromScene(g->mapToScene(QPointF(150, 50)));
+        QCOMPARE(g->handleAt(QPointF(150, 50)), int(design::ui::DesignerItemGraphic::Right |
+                                                    design::ui::DesignerItemGraphic::Bottom));
+        child<QCheckBox>("ckGrid")->setChecked(true);
+        const int steps = w->undoStack()->count();
+        QTest::mousePress(vp, Qt::LeftButton, {}, corner);
+        // The right edge a little past the page's centre (1205), the bottom
+        // a little short of a grid line: both snap (a pixel is 2.6 tenths).
+        QTest::mouseMove(vp, w->view()->mapFromScene(QPointF(1100, 380)));
+        QTest::mouseMove(vp, w->view()->mapFromScene(QPointF(1208, 398)));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, w->view()->mapFromScene(QPointF(1208, 398)));
+        QCOMPARE(f->column("ZDSL1", "CtlX").toInt(), 1000);
+        QCOMPARE(f->column("ZDSL1", "CtlW").toInt(), 205);
+        QCOMPARE(f->column("ZDSL1", "CtlH").toInt(), 100);
+        QCOMPARE(w->undoStack()->count(), steps + 1);
+        QCOMPARE(child<QSpinBox>("edtCtlW")->value(), 205);
+        w->undoStack()->undo();
+        QCOMPARE(f->column("ZDSL1", "CtlW").toInt(), 150);
+        QCOMPARE(f->column("ZDSL1", "CtlH").toInt(), 50);
+    }
+
+    // Ctrl+wheel zooms around the pointer; the tool row fits the page and
+    // goes back to 100 %; the rulers follow in millimetres.
+    void zoomAndRulers() {
+        auto* view = w->view();
+        const QPoint at(view->viewport()->width() / 3, view->viewport()->height() / 3);
+        const QPointF under = view->mapToScene(at);
+        QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(w->zoom(), 133);
+        QCOMPARE(child<QComboBox>("cbZoom")->currentText(), QString("133"));
+        QVERIFY((view->mapFromScene(under) - at).manhattanLength() <= 1);
+        auto* ruler = w->findChild<design::ui::PageRuler*>("RulerTop");
+        QVERIFY(qAbs(ruler->toRuler(100) - ruler->toRuler(0) - 96 / 25.4 * 10 * 1.33) < 0.1);
+        QTest::mouseClick(child<QToolButton>("btFitPage"), Qt::LeftButton);
+        const QRect page = view->mapFromScene(QRectF(0, 0, 2410, 1400)).boundingRect();
+        QVERIFY2(view->viewport()->rect().contains(page), qPrintable(QString::number(w->zoom())));
+        QTest::mouseClick(child<QToolButton>("btZoom100"), Qt::LeftButton);
+        QCOMPARE(w->zoom(), 100);
+    }
+
+    // "满屏" and "返回" leave the button where it was in the tool row.
+    void fullViewAndBack() {
+        auto* full = child<QPushButton>("btFullView");
+        const QRect before = full->geometry();
+        QTest::mouseClick(full, Qt::LeftButton);
+        QCOMPARE(full->text(), QString("返回"));
+        QVERIFY(!w->findChild<QWidget*>("PropertyArea")->isVisible());
+        QTest::mouseClick(full, Qt::LeftButton);
+        QCOMPARE(full->text(), QString("满屏"));
+        QVERIFY(w->findChild<QWidget*>("PropertyArea")->isVisible());
+        QTRY_COMPARE(full->geometry(), before);
+    }
+
+    // Items hidden on the form (a pile at 0,0 in the shipped receipt) are
+    // left off the page unless asked for.
+    void hideItemsNotOnTheForm() {
+        f->exec("UPDATE CKControl SET InitValue = 'x' WHERE CheckTypeID = 1 AND CtlName = 'CGJE1'");
+        QCOMPARE(f->column("CGJE1", "NeedShow").toInt(), 0);
+        w->editor().itemsChanged({});
+        QVERIFY(w->hidesUnshownItems());
+        QVERIFY(!w->graphic("CGJE1"));
+        QVERIFY(w->graphic("ZDSL1"));
+        child<QCheckBox>("ckHideUnshown")->setChecked(false);
+        QVERIFY(w->graphic("CGJE1"));
     }
 
     void paperRefusal() {
@@ -141,6 +228,26 @@ private slots:
         click("btDown");
         QCOMPARE(f->dump("CKControl"), before);
         QVERIFY(closed.wait(2000));
+    }
+
+    // The test page: the layout with sample values through the print job,
+    // at the place the item has plus the template's offset.
+    void testPage() {
+        f->exec(
+            "UPDATE CKControl SET Align = '0', InitValue = '8642', CtlX = 700, CtlY = 400 WHERE "
+            "CheckTypeID = 1 AND CtlName = 'ZDSL1'");
+        f->exec("UPDATE CKTypeTable SET XMove = 30, YMove = -20 WHERE CheckTypeID = 1");
+        const QString pdf = f->folder.path() + "test.pdf";
+        QVERIFY(w->printTestPage(pdf));
+        QVERIFY(w->statusText(1).startsWith("测试页已保存到"));
+        const auto text = testsupport::readPdfWords(pdf);
+        QVERIFY2(text.ok, qPrintable(text.error));
+        const auto words = text.find("8642");
+        QCOMPARE(int(words.size()), 1);
+        QVERIFY2(qAbs(words[0].box.left() - 73.0) < 0.3,
+                 qPrintable(QString::number(words[0].box.left())));
+        QVERIFY2(qAbs(words[0].box.top() - 38.0) < 1.0,
+                 qPrintable(QString::number(words[0].box.top())));
     }
 
     // A moved item prints at its new place.

@@ -869,6 +869,7 @@ void FormDesignWindow::btPreviewClick() {
     if (!saved_ && selected_) btSaveCheckClick(Report::Caption);
     TemplateDesigner designer(ctx_.db->db(), *ctx_.sink, this);
     designer.setSettings(ctx_.settings);
+    designer.setPrintService(ctx_.print);
     if (!designer.setCheckTypeID(templateId_)) return;
     emit printDesignerOpening(&designer);
     designer.exec();

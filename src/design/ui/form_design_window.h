@@ -30,6 +30,9 @@ class Settings;
 namespace platform {
 class MessageSink;
 }
+namespace printing {
+class PrintService;
+}
 namespace templates {
 class Catalog;
 class LayoutCache;
@@ -50,6 +53,8 @@ struct FormDesignContext {
     // Whether the user logged in is an administrator: only then the
     // maintenance console exists.
     std::function<bool()> isAdministrator;
+    // Where the print designer's test page goes to a printer; may be null.
+    printing::PrintService* print = nullptr;
     // The input dialog (title, default, type) → value, empty on cancel.
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> askValue;
 };

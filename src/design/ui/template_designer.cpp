@@ -4,15 +4,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +26,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -31,12 +37,19 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "design/snapping.h"
+#include "design/ui/page_ruler.h"
 #include "design/ui/window_size.h"
+#include "platform/ini_file.h"
 #include "platform/message_sink.h"
+#include "printing/pdf_target.h"
+#include "printing/print_job.h"
 #include "store/data_folder.h"
+#include "store/settings.h"
+#include "templates/catalog.h"
 
 namespace design::ui {
 
@@ -108,8 +121,63 @@ void DesignerItemGraphic::setItem(DesignerItem item) {
                                                             : 0.0;
         b = b.united(QRectF(left, 0, width, height));
     }
-    bounds_ = b.adjusted(-6, -6, 6, 6);
+    // Room for the size handles, which keep their size on the screen.
+    const double m = std::max(6.0, owner_.handleSize());
+    bounds_ = b.adjusted(-m, -m, m, m);
     update();
+}
+
+void DesignerItemGraphic::setBox(const QRect& box) {
+    DesignerItem d = item_;
+    d.row.x = box.x();
+    d.row.y = box.y();
+    d.row.w = box.width();
+    d.row.h = box.height();
+    setItem(std::move(d));
+}
+
+void DesignerItemGraphic::zoomChanged() {
+    setItem(item_);
+}
+
+std::vector<std::pair<int, QPointF>> DesignerItemGraphic::handles() const {
+    if (!marked_) return {};
+    const double w = std::max(item_.row.w, 1), h = std::max(item_.row.h, 1);
+    return {{Left | Top, {0, 0}},    {Top, {w / 2, 0}},        {Right | Top, {w, 0}},
+            {Right, {w, h / 2}},     {Right | Bottom, {w, h}}, {Bottom, {w / 2, h}},
+            {Left | Bottom, {0, h}}, {Left, {0, h / 2}}};
+}
+
+int DesignerItemGraphic::handleAt(const QPointF& itemPos) const {
+    const double reach = owner_.handleSize() / 2 * 1.5;
+    for (const auto& [edges, at] : handles())
+        if (std::abs(itemPos.x() - at.x()) <= reach && std::abs(itemPos.y() - at.y()) <= reach)
+            return edges;
+    return 0;
+}
+
+void DesignerItemGraphic::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
+    switch (handleAt(event->pos())) {
+        case Left:
+        case Right:
+            setCursor(Qt::SizeHorCursor);
+            break;
+        case Top:
+        case Bottom:
+            setCursor(Qt::SizeVerCursor);
+            break;
+        case Left | Top:
+        case Right | Bottom:
+            setCursor(Qt::SizeFDiagCursor);
+            break;
+        case Right | Top:
+        case Left | Bottom:
+            setCursor(Qt::SizeBDiagCursor);
+            break;
+        default:
+            setCursor(Qt::SizeAllCursor);
+            break;
+    }
 }
 
 void DesignerItemGraphic::setMarked(bool marked) {
@@ -146,11 +214,26 @@ void DesignerItemGraphic::paint(QPainter* painter, const QStyleOptionGraphicsIte
     owner_.renderer().printCheckItem(canvas, &row, -row.x, -row.y, row.name, item_.text(),
                                      QString());
     painter->restore();
+
+    const double hs = owner_.handleSize();
+    QPen edge(QColor(160, 0, 0));
+    edge.setCosmetic(true);
+    painter->setPen(edge);
+    painter->setBrush(Qt::white);
+    for (const auto& [edges, at] : handles()) {
+        (void)edges;
+        painter->drawRect(QRectF(at.x() - hs / 2, at.y() - hs / 2, hs, hs));
+    }
 }
 
 void DesignerItemGraphic::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
+        return;
+    }
+    if (const int edges = handleAt(event->pos())) {
+        owner_.beginResize(name(), edges, event->scenePos());
+        event->accept();
         return;
     }
     owner_.clickItem(name());
@@ -173,7 +256,7 @@ void DesignerItemGraphic::mouseDoubleClickEvent(QGraphicsSceneMouseEvent*) {
 // ------------------------------------------------------------------ window
 
 TemplateDesigner::TemplateDesigner(QSqlDatabase db, platform::MessageSink& sink, QWidget* parent)
-    : QDialog(parent), sink_(sink), renderer_(quietSink()) {
+    : QDialog(parent), sink_(sink), renderer_(quietSink()), db_(db) {
     setObjectName(QStringLiteral("TfmTemplateDesigner"));
     setWindowTitle(QStringLiteral("打印预览"));
     undo_ = new QUndoStack(this);
@@ -209,6 +292,9 @@ void TemplateDesigner::buildUi() {
     title_->setFont(tf);
     outer->addWidget(title_);
 
+    // The tool row stays in full view too.
+    auto* tools = new QHBoxLayout;
+    outer->addLayout(tools);
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
 
@@ -221,7 +307,24 @@ void TemplateDesigner::buildUi() {
     view_->setBackgroundBrush(QColor(128, 128, 128));
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
-    body->addWidget(view_, 1);
+    view_->viewport()->setMouseTracking(true);
+    auto* pageArea = new QWidget(this);
+    auto* pageGrid = new QGridLayout(pageArea);
+    pageGrid->setContentsMargins(0, 0, 0, 0);
+    pageGrid->setSpacing(0);
+    rulerTop_ = new PageRuler(Qt::Horizontal, view_, pageArea);
+    rulerLeft_ = new PageRuler(Qt::Vertical, view_, pageArea);
+    auto* unit = new QLabel(QStringLiteral("mm"), pageArea);
+    unit->setAlignment(Qt::AlignCenter);
+    unit->setFixedSize(PageRuler::Thickness, PageRuler::Thickness);
+    QFont uf = unit->font();
+    uf.setPixelSize(9);
+    unit->setFont(uf);
+    pageGrid->addWidget(unit, 0, 0);
+    pageGrid->addWidget(rulerTop_, 0, 1);
+    pageGrid->addWidget(rulerLeft_, 1, 0);
+    pageGrid->addWidget(view_, 1, 1);
+    body->addWidget(pageArea, 1);
     connect(view_, &QGraphicsView::rubberBandChanged, this,
             [this](QRect r, QPointF from, QPointF to) {
                 static QRectF last;
@@ -241,6 +344,10 @@ void TemplateDesigner::buildUi() {
             });
     background_ = scene_->addPixmap(QPixmap());
     background_->setZValue(-1);
+    grid_ = new PageGrid;
+    grid_->setZValue(-0.5);
+    grid_->setVisible(false);
+    scene_->addItem(grid_);
 
     sidePanel_ = new QWidget(this);
     auto* side = new QVBoxLayout(sidePanel_);
@@ -251,6 +358,7 @@ void TemplateDesigner::buildUi() {
     scroll->setMinimumWidth(360);
     scroll->setObjectName(QStringLiteral("PropertyArea"));
     body->addWidget(scroll);
+    propertyArea_ = scroll;
 
     // Selection.
     auto* selBox = new QGroupBox(QStringLiteral("选择项目"), sidePanel_);
@@ -386,20 +494,9 @@ void TemplateDesigner::buildUi() {
     savePaperButton->setObjectName(QStringLiteral("btSavePaper"));
     pf->addWidget(savePaperButton, 2, 0, 1, 3);
     connect(savePaperButton, &QPushButton::clicked, this, &TemplateDesigner::savePaper);
-    cbZoom_ = new QComboBox(paperBox);
-    cbZoom_->setObjectName(QStringLiteral("cbZoom"));
-    cbZoom_->setEditable(true);
-    cbZoom_->addItems({QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"),
-                       QStringLiteral("80"), QStringLiteral("50")});
-    cbZoom_->setCurrentText(QStringLiteral("100"));
-    pf->addWidget(new QLabel(QStringLiteral("缩放%:"), paperBox), 3, 0);
-    pf->addWidget(cbZoom_, 3, 1);
-    connect(cbZoom_, &QComboBox::activated, this, [this] { setZoom(cbZoom_->currentText()); });
-    connect(cbZoom_->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { setZoom(cbZoom_->currentText()); });
     ckTransparent_ = new QCheckBox(QStringLiteral("透明底色"), paperBox);
     ckTransparent_->setObjectName(QStringLiteral("ckTransparent"));
-    pf->addWidget(ckTransparent_, 3, 2);
+    pf->addWidget(ckTransparent_, 3, 0, 1, 3);
     connect(ckTransparent_, &QCheckBox::toggled, this, [this] {
         for (auto* g : std::as_const(graphics_)) g->update();
     });
@@ -416,42 +513,7 @@ void TemplateDesigner::buildUi() {
             background_->setPixmap(pic.scaled(paper_.width, paper_.height, Qt::IgnoreAspectRatio,
                                               Qt::SmoothTransformation));
     });
-    fullView_ = new QPushButton(QStringLiteral("满屏"), paperBox);
-    fullView_->setObjectName(QStringLiteral("btFullView"));
-    pf->addWidget(fullView_, 4, 2);
-    connect(fullView_, &QPushButton::clicked, this, [this, scroll] {
-        const bool full = scroll->isVisible();
-        scroll->setVisible(!full);
-        title_->setVisible(!full);
-        fullView_->setParent(full ? static_cast<QWidget*>(this) : fullView_->parentWidget());
-        fullView_->setText(full ? QStringLiteral("返回") : QStringLiteral("满屏"));
-        if (full) {
-            fullView_->move(8, 8);
-            fullView_->show();
-            fullView_->raise();
-            showMaximized();
-        } else {
-            showNormal();
-        }
-    });
     side->addWidget(paperBox);
-
-    auto* undoRow = new QHBoxLayout;
-    QAction* undoAction = undo_->createUndoAction(this, QStringLiteral("撤销"));
-    undoAction->setShortcut(QKeySequence::Undo);
-    QAction* redoAction = undo_->createRedoAction(this, QStringLiteral("重做"));
-    redoAction->setShortcuts(
-        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
-    addAction(undoAction);
-    addAction(redoAction);
-    for (QAction* a : {undoAction, redoAction}) {
-        auto* b = new QToolButton(sidePanel_);
-        b->setDefaultAction(a);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        undoRow->addWidget(b);
-    }
-    undoRow->addStretch();
-    side->addLayout(undoRow);
     side->addStretch();
 
     status_ = new QStatusBar(this);
@@ -462,7 +524,121 @@ void TemplateDesigner::buildUi() {
     status_->addWidget(statusFirst_);
     status_->addWidget(statusLast_, 1);
     outer->addWidget(status_);
-    resize(1200, 760);
+    buildTools(tools);
+    // As large as the screen allows, up to what the page and panel need.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    resize(std::min(1280, room.width()), std::min(800, room.height() - 32));
+}
+
+void TemplateDesigner::buildTools(QHBoxLayout* tools) {
+    auto separator = [&] {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        tools->addWidget(line);
+    };
+    QAction* undoAction = undo_->createUndoAction(this, QStringLiteral("撤销"));
+    undoAction->setShortcut(QKeySequence::Undo);
+    QAction* redoAction = undo_->createRedoAction(this, QStringLiteral("重做"));
+    redoAction->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+    addAction(undoAction);
+    addAction(redoAction);
+    for (QAction* a : {undoAction, redoAction}) {
+        auto* b = new QToolButton(this);
+        b->setDefaultAction(a);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(
+            QFontMetrics(font()).horizontalAdvance(QStringLiteral("撤销 项目名称:Ctl")));
+        tools->addWidget(b);
+    }
+    separator();
+
+    tools->addWidget(new QLabel(QStringLiteral("缩放:"), this));
+    cbZoom_ = new QComboBox(this);
+    cbZoom_->setObjectName(QStringLiteral("cbZoom"));
+    cbZoom_->setEditable(true);
+    cbZoom_->addItems({QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"),
+                       QStringLiteral("80"), QStringLiteral("50")});
+    cbZoom_->setCurrentText(QStringLiteral("100"));
+    cbZoom_->setToolTip(QStringLiteral("缩放百分比；在页面上按住 Ctrl 滚动滚轮也可缩放"));
+    tools->addWidget(cbZoom_);
+    tools->addWidget(new QLabel(QStringLiteral("%"), this));
+    connect(cbZoom_, &QComboBox::activated, this, [this] { setZoom(cbZoom_->currentText()); });
+    connect(cbZoom_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { setZoom(cbZoom_->currentText()); });
+    auto* fit = new QToolButton(this);
+    fit->setObjectName(QStringLiteral("btFitPage"));
+    fit->setText(QStringLiteral("适合页面"));
+    fit->setToolTip(QStringLiteral("整张票据显示在窗口里"));
+    tools->addWidget(fit);
+    connect(fit, &QToolButton::clicked, this, &TemplateDesigner::fitPage);
+    auto* actual = new QToolButton(this);
+    actual->setObjectName(QStringLiteral("btZoom100"));
+    actual->setText(QStringLiteral("100%"));
+    actual->setToolTip(QStringLiteral("实际大小"));
+    tools->addWidget(actual);
+    connect(actual, &QToolButton::clicked, this, [this] { zoomTo(100); });
+    separator();
+
+    ckGrid_ = new QCheckBox(QStringLiteral("网格"), this);
+    ckGrid_->setObjectName(QStringLiteral("ckGrid"));
+    ckGrid_->setToolTip(QStringLiteral("每5毫米一条网格线，拖动时贴靠网格"));
+    tools->addWidget(ckGrid_);
+    connect(ckGrid_, &QCheckBox::toggled, this, [this](bool on) {
+        grid_->setVisible(on);
+        if (settings_)
+            settings_->userIni().writeBool(objectName().toUpper(), QStringLiteral("ShowGrid"), on);
+    });
+    ckHideUnshown_ = new QCheckBox(QStringLiteral("隐藏界面上不显示的项目"), this);
+    ckHideUnshown_->setObjectName(QStringLiteral("ckHideUnshown"));
+    ckHideUnshown_->setToolTip(
+        QStringLiteral("录单界面上隐藏的项目不画在页面上（仍在项目列表里）"));
+    ckHideUnshown_->setChecked(true);
+    tools->addWidget(ckHideUnshown_);
+    connect(ckHideUnshown_, &QCheckBox::toggled, this, [this](bool on) {
+        if (settings_)
+            settings_->userIni().writeBool(objectName().toUpper(), QStringLiteral("HideUnshown"),
+                                           on);
+        drawAllItems();
+    });
+    separator();
+
+    auto* testPage = new QPushButton(QStringLiteral("打印测试页"), this);
+    testPage->setObjectName(QStringLiteral("btTestPage"));
+    testPage->setToolTip(QStringLiteral("用测试值按当前布局和整体偏移打印一张，可用白纸核对位置"));
+    auto* menu = new QMenu(testPage);
+    QAction* toPrinter =
+        menu->addAction(QStringLiteral("打印到打印机"), this, [this] { printTestPage(); });
+    menu->addAction(QStringLiteral("保存为PDF…"), this, [this] {
+        const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("保存测试页"),
+            QDir::home().filePath(editor_->fullName() + QStringLiteral("-测试页.pdf")),
+            QStringLiteral("PDF 文件 (*.pdf)"));
+        if (!file.isEmpty()) printTestPage(file);
+    });
+    connect(menu, &QMenu::aboutToShow, this,
+            [this, toPrinter] { toPrinter->setEnabled(print_ != nullptr); });
+    testPage->setMenu(menu);
+    tools->addWidget(testPage);
+    tools->addStretch();
+
+    fullView_ = new QPushButton(QStringLiteral("满屏"), this);
+    fullView_->setObjectName(QStringLiteral("btFullView"));
+    tools->addWidget(fullView_);
+    connect(fullView_, &QPushButton::clicked, this,
+            [this] { setFullView(propertyArea_->isVisible()); });
+}
+
+void TemplateDesigner::setFullView(bool full) {
+    propertyArea_->setVisible(!full);
+    title_->setVisible(!full);
+    fullView_->setText(full ? QStringLiteral("返回") : QStringLiteral("满屏"));
+    if (full)
+        showMaximized();
+    else
+        showNormal();
 }
 
 QWidget* TemplateDesigner::buildPropertyPanel() {
@@ -791,19 +967,56 @@ void TemplateDesigner::loadPaper() {
         page->setZValue(-2);
     }
     page->setRect(0, 0, paper_.width, paper_.height);
+    grid_->setPage(QRectF(0, 0, paper_.width, paper_.height));
     setZoom(QString::number(zoom_));
 }
 
 void TemplateDesigner::setZoom(const QString& text) {
     bool ok = false;
-    int z = text.trimmed().toInt(&ok);
-    if (!ok || z < 10 || z > 800) {
-        z = 100;
-        cbZoom_->setCurrentText(QStringLiteral("100"));
-    }
-    zoom_ = z;
-    const double s = kScreenPerTenth * z / 100.0;
+    const int z = text.trimmed().toInt(&ok);
+    zoomTo(ok && z >= 10 && z <= 800 ? z : 100);
+}
+
+void TemplateDesigner::zoomTo(int percent, std::optional<QPoint> anchor) {
+    zoom_ = std::clamp(percent, 10, 800);
+    if (cbZoom_->currentText() != QString::number(zoom_))
+        cbZoom_->setCurrentText(QString::number(zoom_));
+    const QPointF pinned = anchor ? view_->mapToScene(*anchor) : QPointF();
+    const double s = kScreenPerTenth * zoom_ / 100.0;
     view_->setTransform(QTransform::fromScale(s, s));
+    if (anchor) {
+        // Scroll so the page point under the pointer stays under it.
+        const QPoint off = view_->mapFromScene(pinned) - *anchor;
+        view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value() + off.x());
+        view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() + off.y());
+    }
+    for (auto* g : std::as_const(graphics_)) g->zoomChanged();
+    updateRulers();
+}
+
+void TemplateDesigner::fitPage() {
+    const QSize room = view_->maximumViewportSize() - QSize(12, 12);
+    const double w = paper_.width * kScreenPerTenth, h = paper_.height * kScreenPerTenth;
+    if (w <= 0 || h <= 0) return;
+    zoomTo(int(std::floor(100 * std::min(room.width() / w, room.height() / h))));
+}
+
+double TemplateDesigner::handleSize() const {
+    const double scale = view_ ? view_->transform().m11() : kScreenPerTenth;
+    return 7.0 / std::max(scale, 0.01);
+}
+
+bool TemplateDesigner::gridShown() const {
+    return ckGrid_->isChecked();
+}
+
+bool TemplateDesigner::hidesUnshownItems() const {
+    return ckHideUnshown_->isChecked();
+}
+
+void TemplateDesigner::updateRulers(std::optional<QPointF> pointer) {
+    rulerTop_->setPointer(pointer ? std::optional<double>(pointer->x()) : std::nullopt);
+    rulerLeft_->setPointer(pointer ? std::optional<double>(pointer->y()) : std::nullopt);
 }
 
 void TemplateDesigner::drawAllItems() {
@@ -813,7 +1026,7 @@ void TemplateDesigner::drawAllItems() {
     for (const DesignerItem& d : items) {
         const QString key = d.row.name.toUpper();
         lstAllCtlNames_->addItem(d.row.label + QStringLiteral("=") + d.row.name);
-        if (d.text().isEmpty()) continue;
+        if (d.text().isEmpty() || (!d.row.needShow && hidesUnshownItems())) continue;
         keep.insert(key);
         if (auto* g = graphics_.value(key)) {
             g->setItem(d);
@@ -838,7 +1051,7 @@ void TemplateDesigner::redrawItem(const QString& name) {
     const QString key = name.toUpper();
     const auto d = editor_->loadItem(name);
     DesignerItemGraphic* g = graphics_.value(key);
-    if (!d || d->text().isEmpty()) {
+    if (!d || d->text().isEmpty() || (!d->row.needShow && hidesUnshownItems())) {
         delete g;
         graphics_.remove(key);
         return;
@@ -1082,19 +1295,17 @@ void TemplateDesigner::beginDrag(const QPointF& scenePos) {
 
 void TemplateDesigner::dragTo(const QPointF& scenePos, bool freeMove) {
     if (!dragging_) return;
+    if (!resizeItem_.isEmpty()) {
+        resizeTo(scenePos, freeMove);
+        return;
+    }
     QPoint delta = (scenePos - dragStart_).toPoint();
     if (!freeMove) {
         QRect moving;
-        std::vector<QRect> others;
-        for (auto* g : std::as_const(graphics_)) {
+        for (auto* g : std::as_const(graphics_))
             if (dragOrigins_.contains(g->name()))
                 moving = moving.united(g->storedBox().translated(delta));
-            else
-                others.push_back(g->storedBox());
-        }
-        // Within 6 screen pixels, whatever the zoom.
-        const int reach = std::max(1, int(std::lround(6 / view_->transform().m11())));
-        delta += snapOffset(moving, others, reach);
+        delta += snapOffset(moving, snapLines(dragOrigins_.keys()), snapReach());
     }
     for (auto it = dragOrigins_.begin(); it != dragOrigins_.end(); ++it)
         if (auto* g = graphic(it.key())) g->setPos(it.value() + QPointF(delta));
@@ -1108,9 +1319,112 @@ void TemplateDesigner::dragTo(const QPointF& scenePos, bool freeMove) {
     setStatus(QStringLiteral("Image1 DragOver!"));
 }
 
+SnapLines TemplateDesigner::snapLines(const QStringList& moving) const {
+    SnapLines lines;
+    for (auto* g : std::as_const(graphics_))
+        if (!moving.contains(g->name(), Qt::CaseInsensitive)) lines.addBox(g->storedBox());
+    // The page's edges and centre lines, and the grid while it shows.
+    lines.addBox(QRect(0, 0, paper_.width, paper_.height));
+    if (gridShown()) lines.grid = PageGrid::Step;
+    return lines;
+}
+
+int TemplateDesigner::snapReach() const {
+    // Within 6 screen pixels, whatever the zoom.
+    return std::max(1, int(std::lround(6 / view_->transform().m11())));
+}
+
+void TemplateDesigner::beginResize(const QString& name, int edges, const QPointF& scenePos) {
+    resizeOrigins_.clear();
+    for (const QString& n : std::as_const(selected_))
+        if (auto* g = graphic(n)) resizeOrigins_.insert(n, g->storedBox());
+    if (!resizeOrigins_.contains(name)) return;
+    dragging_ = true;
+    dragStart_ = scenePos;
+    resizeItem_ = name;
+    resizeEdges_ = edges;
+}
+
+void TemplateDesigner::resizeTo(const QPointF& scenePos, bool freeMove) {
+    using E = DesignerItemGraphic::Edge;
+    const QPoint d = (scenePos - dragStart_).toPoint();
+    const QRect o = resizeOrigins_.value(resizeItem_);
+    int l = o.left(), t = o.top(), r = o.left() + o.width(), b = o.top() + o.height();
+    if (resizeEdges_ & E::Left) l += d.x();
+    if (resizeEdges_ & E::Right) r += d.x();
+    if (resizeEdges_ & E::Top) t += d.y();
+    if (resizeEdges_ & E::Bottom) b += d.y();
+    if (!freeMove) {
+        // The edges that move meet the edges of other items, the page or the grid.
+        const SnapLines lines = snapLines(resizeOrigins_.keys());
+        const int reach = snapReach();
+        if (resizeEdges_ & E::Left) l += snapEdge(l, lines.xs, lines.grid, reach);
+        if (resizeEdges_ & E::Right) r += snapEdge(r, lines.xs, lines.grid, reach);
+        if (resizeEdges_ & E::Top) t += snapEdge(t, lines.ys, lines.grid, reach);
+        if (resizeEdges_ & E::Bottom) b += snapEdge(b, lines.ys, lines.grid, reach);
+    }
+    // Never turned inside out.
+    if (resizeEdges_ & E::Left) l = std::min(l, r - 1);
+    if (resizeEdges_ & E::Right) r = std::max(r, l + 1);
+    if (resizeEdges_ & E::Top) t = std::min(t, b - 1);
+    if (resizeEdges_ & E::Bottom) b = std::max(b, t + 1);
+    const int dl = l - o.left(), dt = t - o.top(), dr = r - (o.left() + o.width()),
+              db = b - (o.top() + o.height());
+    // Every selected item takes the same change of its edges, within the fields' limits.
+    using F = PrintLayoutEditor::Field;
+    const auto [x0, x1] = editor_->fieldRange(F::X);
+    const auto [y0, y1] = editor_->fieldRange(F::Y);
+    const int wMax = editor_->fieldRange(F::W).second, hMax = editor_->fieldRange(F::H).second;
+    for (auto it = resizeOrigins_.begin(); it != resizeOrigins_.end(); ++it) {
+        const QRect s = it.value();
+        const int x = std::clamp(s.left() + dl, x0, x1), y = std::clamp(s.top() + dt, y0, y1);
+        const int w = std::clamp(s.left() + s.width() + dr - x, 1, wMax);
+        const int h = std::clamp(s.top() + s.height() + db - y, 1, hMax);
+        if (auto* g = graphic(it.key())) g->setBox(QRect(x, y, w, h));
+    }
+    if (auto* g = graphic(resizeItem_)) {
+        const QRect box = g->storedBox();
+        if (selected_.size() == 1) showGeometryFields(box);
+        setStatus(QStringLiteral("调整大小：宽%1mm，高%2mm")
+                      .arg(box.width() / 10.0)
+                      .arg(box.height() / 10.0));
+    }
+}
+
+void TemplateDesigner::showGeometryFields(const QRect& box) {
+    loading_ = true;
+    using F = PrintLayoutEditor::Field;
+    fields_[int(F::X)]->setValue(box.x());
+    fields_[int(F::Y)]->setValue(box.y());
+    fields_[int(F::W)]->setValue(box.width());
+    fields_[int(F::H)]->setValue(box.height());
+    loading_ = false;
+}
+
 void TemplateDesigner::endDrag() {
     if (!dragging_) return;
     dragging_ = false;
+    if (!resizeItem_.isEmpty()) {
+        const QString held = resizeItem_;
+        resizeItem_.clear();
+        QHash<QString, QRect> boxes;
+        for (auto it = resizeOrigins_.begin(); it != resizeOrigins_.end(); ++it)
+            if (auto* g = graphic(it.key()); g && g->storedBox() != it.value())
+                boxes.insert(it.key(), g->storedBox());
+        resizeOrigins_.clear();
+        if (boxes.isEmpty()) return;
+        // The whole drag is one step of the history.
+        undo_->beginMacro(QStringLiteral("调整大小"));
+        for (auto it = boxes.begin(); it != boxes.end(); ++it)
+            editor_->saveGeometry(it.key(), it->x(), it->y(), it->width(), it->height());
+        undo_->endMacro();
+        const QRect box = boxes.value(held, boxes.begin().value());
+        redrawSelection();
+        setStatus(QStringLiteral("调整大小完成：宽%1mm，高%2mm")
+                      .arg(box.width() / 10.0)
+                      .arg(box.height() / 10.0));
+        return;
+    }
     QPoint delta;
     for (auto it = dragOrigins_.begin(); it != dragOrigins_.end(); ++it)
         if (auto* g = graphic(it.key())) {
@@ -1125,6 +1439,13 @@ void TemplateDesigner::endDrag() {
 }
 
 void TemplateDesigner::setSettings(store::Settings* settings) {
+    settings_ = nullptr;  // the boxes below are set, not changed by the user
+    if (settings) {
+        const QString sec = objectName().toUpper();
+        ckGrid_->setChecked(settings->userIni().readBool(sec, QStringLiteral("ShowGrid"), false));
+        ckHideUnshown_->setChecked(
+            settings->userIni().readBool(sec, QStringLiteral("HideUnshown"), true));
+    }
     settings_ = settings;
     restoreWindowSize(this, settings_);
 }
@@ -1161,12 +1482,86 @@ bool TemplateDesigner::eventFilter(QObject* watched, QEvent* event) {
                 break;
         }
     }
+    if (watched == view_->viewport()) {
+        switch (event->type()) {
+            case QEvent::Wheel: {
+                auto* w = static_cast<QWheelEvent*>(event);
+                if (!(w->modifiers() & Qt::ControlModifier)) break;
+                // Ctrl+wheel zooms around the pointer, 10 % of the zoom a notch.
+                const double notches = w->angleDelta().y() / 120.0;
+                if (notches == 0) return true;
+                const int next = int(std::lround(zoom_ * std::pow(1.1, notches)));
+                zoomTo(next == zoom_ ? zoom_ + (notches > 0 ? 1 : -1) : next,
+                       w->position().toPoint());
+                return true;
+            }
+            case QEvent::MouseMove:
+                updateRulers(
+                    view_->mapToScene(static_cast<QMouseEvent*>(event)->position().toPoint()));
+                break;
+            case QEvent::Leave:
+                updateRulers();
+                break;
+            case QEvent::Resize:
+                rulerTop_->update();
+                rulerLeft_->update();
+                break;
+            default:
+                break;
+        }
+    }
     if (watched == view_->viewport() && event->type() == QEvent::MouseButtonPress) {
         setStatus(QStringLiteral("%1 x %2")
                       .arg(view_->viewport()->width())
                       .arg(view_->viewport()->height()));
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TemplateDesigner::printTestPage(const QString& pdfFile) {
+    const QString caption = QStringLiteral("打印测试页");
+    const printing::BillKindRules* rules = printing::BillKindRules::forKind(editor_->kindName());
+    if (!rules) {
+        sink_.inform(
+            QStringLiteral("“") + editor_->kindName() + QStringLiteral("”的票据不能打印。"),
+            caption);
+        return false;
+    }
+    // What the designer shows is what goes out: each item's default value,
+    // else its test value, else its label; check boxes ticked.
+    printing::MapValueSource values;
+    for (const DesignerItem& d : editor_->loadAllItems()) {
+        if (d.row.type.compare(QLatin1String("CHECKBOX"), Qt::CaseInsensitive) == 0)
+            values.setChecked(d.row.name, true);
+        else
+            values.setValue(d.row.name, d.text());
+    }
+    templates::Catalog catalog(db_, sink_);
+    const auto info = catalog.loadTemplate(templateId_);
+    if (!info) return false;
+    std::unique_ptr<printing::PdfTarget> pdf;
+    std::unique_ptr<printing::PrintService> own;
+    printing::PrintService* service = print_;
+    if (!pdfFile.isEmpty()) {
+        pdf = std::make_unique<printing::PdfTarget>(pdfFile);
+        own = std::make_unique<printing::PrintService>(*pdf, sink_);
+        service = own.get();
+    }
+    if (!service) {
+        sink_.inform(QStringLiteral("这里没有可用的打印机，请保存为PDF。"), caption);
+        return false;
+    }
+    printing::PrintJob job(*service, catalog, *rules);
+    if (job.PrintPrepare(templateId_, info->describe) != printing::PrintJob::Prepared::Ready)
+        return false;
+    job.PrinterTransBegin(1);
+    if (!service->printerReady) return false;
+    job.SendCheckToPrinter(values);
+    job.PrinterTransEnd();
+    if (pdf && !QFileInfo::exists(pdfFile)) return false;
+    setStatus(pdf ? QStringLiteral("测试页已保存到") + QDir::toNativeSeparators(pdfFile)
+                  : QStringLiteral("测试页已送到打印机") + service->target().currentPrinterName());
+    return true;
 }
 
 void TemplateDesigner::templateGone() {

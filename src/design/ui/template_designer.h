@@ -5,8 +5,10 @@
 #include <QHash>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 #include "design/print_layout_editor.h"
+#include "design/snapping.h"
 #include "printing/item_renderer.h"
 
 class QCheckBox;
@@ -14,6 +16,7 @@ class QComboBox;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 class QGraphicsView;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,10 +35,15 @@ class MessageSink;
 namespace store {
 class Settings;
 }
+namespace printing {
+class PrintService;
+}
 
 namespace design::ui {
 
 class TemplateDesigner;
+class PageRuler;
+class PageGrid;
 
 // One printable item on the designer's page, drawn by the item renderer that
 // prints it; scene units are tenths of a millimetre.
@@ -49,8 +57,15 @@ class DesignerItemGraphic : public QGraphicsObject {
     QString name() const { return item_.row.name; }
     void setMarked(bool marked);
     bool marked() const { return marked_; }
-    // The box in scene units as stored.
+    // The box in scene units as stored (or as a resize drag shows it).
     QRect storedBox() const;
+    // Shows the item in another box while it is being sized.
+    void setBox(const QRect& box);
+    // The size handles of a selected item: edges it moves, 0 for none.
+    enum Edge { Left = 1, Right = 2, Top = 4, Bottom = 8 };
+    int handleAt(const QPointF& itemPos) const;
+    // The view's zoom changed: handles keep their size on the screen.
+    void zoomChanged();
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -60,8 +75,10 @@ class DesignerItemGraphic : public QGraphicsObject {
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
   private:
+    std::vector<std::pair<int, QPointF>> handles() const;
     TemplateDesigner& owner_;
     DesignerItem item_;
     QRectF bounds_;
@@ -111,9 +128,27 @@ class TemplateDesigner : public QDialog {
     void saveItemSettings();
     void updateTestData();
     void setZoom(const QString& text);
+    int zoom() const { return zoom_; }
+    // Zoom to a percentage keeping the page point under `anchor` (viewport
+    // pixels) where it is; Ctrl+wheel does this around the pointer.
+    void zoomTo(int percent, std::optional<QPoint> anchor = std::nullopt);
+    // "适合页面": the whole page in the view.
+    void fitPage();
+    // Size of a handle in scene units (a few screen pixels at any zoom).
+    double handleSize() const;
+    bool gridShown() const;
+    bool hidesUnshownItems() const;
+    // Where "打印测试页" prints: the program's print service (its current
+    // printer). Without one only a PDF can be made.
+    void setPrintService(printing::PrintService* service) { print_ = service; }
+    // The current layout with sample values, through the print job with
+    // the template's offset: to the PDF file, or (empty) to the printer.
+    bool printTestPage(const QString& pdfFile = QString());
 
     // Dragging (called by the items).
     void beginDrag(const QPointF& scenePos);
+    // Sizing the selection by a handle of one of its items (edges: Edge).
+    void beginResize(const QString& name, int edges, const QPointF& scenePos);
     void dragTo(const QPointF& scenePos, bool freeMove);
     void endDrag();
 
@@ -125,6 +160,7 @@ class TemplateDesigner : public QDialog {
 
   private:
     void buildUi();
+    void buildTools(QHBoxLayout* tools);
     QWidget* buildPropertyPanel();
     QWidget* buildBatchPages();
     void loadPaper();
@@ -140,6 +176,12 @@ class TemplateDesigner : public QDialog {
     void fillFonts();
     void templateGone();
     QString current() const;
+    void resizeTo(const QPointF& scenePos, bool freeMove);
+    SnapLines snapLines(const QStringList& moving) const;
+    int snapReach() const;
+    void showGeometryFields(const QRect& box);
+    void updateRulers(std::optional<QPointF> pointer = std::nullopt);
+    void setFullView(bool full);
 
     std::unique_ptr<PrintLayoutEditor> editor_;
     platform::MessageSink& sink_;
@@ -159,6 +201,20 @@ class TemplateDesigner : public QDialog {
     bool dragging_ = false;
     QPointF dragStart_;
     QHash<QString, QPointF> dragOrigins_;
+    // Resize drag: the item whose handle is held, the edges it moves and
+    // the boxes of the selection at the start.
+    QString resizeItem_;
+    int resizeEdges_ = 0;
+    QHash<QString, QRect> resizeOrigins_;
+
+    QSqlDatabase db_;
+    printing::PrintService* print_ = nullptr;
+    PageRuler* rulerTop_ = nullptr;
+    PageRuler* rulerLeft_ = nullptr;
+    PageGrid* grid_ = nullptr;
+    QCheckBox* ckGrid_ = nullptr;
+    QCheckBox* ckHideUnshown_ = nullptr;
+    QWidget* propertyArea_ = nullptr;
 
     QGraphicsScene* scene_ = nullptr;
     QGraphicsView* view_ = nullptr;

@@ -82,6 +82,7 @@ void runDesignMode(MainWindow& main, bills::ui::BillEnvironment& env, int templa
     c.settings = &main.settings();
     c.catalog = &env.catalog();
     c.cache = &env.cache();
+    c.print = &env.print();
     c.currentTemplateId = [&main] { return main.currentCheckTypeId(); };
     c.isAdministrator = [&main] { return currentUserIsAdministrator(main); };
     c.openCalibration = [&main, &env](QWidget* parent, int id) {
