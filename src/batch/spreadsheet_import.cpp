@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "batch/receiver_list.h"
 #include "platform/file_target.h"
@@ -343,9 +347,22 @@ void SpreadsheetImport::autoMatch() {
     if (kUnitType >= 0) bindings_[kUnitType] = -1;  // chosen by hand
 }
 
+// A sheet row made ready to store on the reading thread: the value of
+// every target, UTF-8 one after another, so that the storing thread binds
+// them as they are.
 struct SpreadsheetImport::Row {
-    std::vector<QString> values;  // by target
-    QString name, contact, phone, address;
+    int number = 0;
+    std::string text;
+    std::vector<quint32> ends;  // by target
+    std::string_view value(int target) const {
+        const quint32 from = target == 0 ? 0 : ends[size_t(target) - 1];
+        return std::string_view(text).substr(from, ends[size_t(target)] - from);
+    }
+    bool isEmpty(int target) const { return value(target).empty(); }
+    QString operator[](int target) const {
+        const std::string_view v = value(target);
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    }
 };
 
 ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& logPath, const Tick& tick,
@@ -385,39 +402,37 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     const auto& targets = importTargets();
     const QString memberPrefix = bindings_[kMemberTarget] >= 0 ? QStringLiteral(" 会员ID:") : QString();
 
-    // One insert prepared for the whole run, into the address book or the
-    // batch list.
+    // The inserts are prepared once for the whole run, into the address book
+    // or the batch list: the columns of the targets, then in the address
+    // book 排序, in the list the entry time and the printed state.
     std::unique_ptr<ReceiverList> list;
-    store::BulkStatement bookInsert;
     std::vector<int> storedTargets;
-    QStringList bookColumns;
+    QStringList columns;
     for (int i = 0; i < int(targets.size()); ++i) {
         if (!inScene(targets[i])) continue;
         const QString& col = book ? targets[i].bookColumn : targets[i].listColumn;
         if (col.isEmpty()) continue;
         storedTargets.push_back(i);
-        bookColumns << q(col);
+        columns << q(col);
     }
     if (book) {
-        QStringList marks(bookColumns.size() + 1, QStringLiteral("?"));
-        if (!bookInsert.prepare(db_, QStringLiteral("INSERT INTO CKPersonalInfoTable (%1, \"排序\") VALUES (%2)")
-                                         .arg(bookColumns.join(u','), marks.join(u',')))) {
-            result.readError = bookInsert.lastError();
-            sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
-            return result;
-        }
+        columns << q(QStringLiteral("排序"));
     } else {
         list = std::make_unique<ReceiverList>(db_);  // adds its own columns when missing
-        QStringList marks(bookColumns.size() + 2, QStringLiteral("?"));
-        // The list's columns, then the entry time and the printed state.
-        if (!list->ok() ||
-            !bookInsert.prepare(db_, QStringLiteral("INSERT INTO ReceiverList (%1, %2, %3) VALUES (%4)")
-                                         .arg(bookColumns.join(u','), q(kEntryTimeColumn), q(kPrintedColumn),
-                                              marks.join(u',')))) {
-            result.readError = list->ok() ? bookInsert.lastError() : list->lastError();
-            sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
-            return result;
-        }
+        columns << q(kEntryTimeColumn) << q(kPrintedColumn);
+    }
+    const int perRow = int(columns.size());
+    auto insertSql = [&](int rows) {
+        const QString one = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(book ? QStringLiteral("CKPersonalInfoTable") : QStringLiteral("ReceiverList"), columns.join(u','),
+                 QStringList(rows, one).join(u','));
+    };
+    store::BulkStatement insert;
+    if ((list && !list->ok()) || !insert.prepare(db_, insertSql(1))) {
+        result.readError = list && !list->ok() ? list->lastError() : insert.lastError();
+        sink.error(QStringLiteral("意外导入错误,E=") + result.readError);
+        return result;
     }
     const QString entered = QDateTime::currentDateTime().toString(kEntryTimeFormat);
     // The repeat query over the ticked criteria, values bound. The phone
@@ -439,10 +454,6 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         repeat.prepare(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND "))));
     }
 
-    auto cell = [&](const QStringList& cells, int target) -> QString {
-        const int c = bindings_[target];
-        return c < 1 ? QString() : cells.value(c - 1).trimmed();
-    };
     auto dropFirstQuote = [](QString s) {
         const int i = s.indexOf(u'\'');
         if (i >= 0) s.remove(i, 1);
@@ -479,14 +490,123 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
 
     const int handset = importTargetIndex(QStringLiteral("cbHandset"));
     const int remark = importTargetIndex(QStringLiteral("cbRemark"));
-    platform::SheetRow sheetRow;
-    std::vector<QString> v(targets.size());
+    // Runs on the reading thread: the stored values of a row, from the
+    // cells and the options, which stay as they are during the run.
+    // Most values are the trimmed cell as it is, encoded once; the rules
+    // above make a few (member prefix, apostrophe, remark, unit type).
+    std::vector<QStringView> views(targets.size());
+    std::vector<QString> made(targets.size());
+    const bool memberName = bindings_[kName] >= 0 && bindings_[kName] == bindings_[kMemberTarget];
+    const QString fixedUnit = o.unitType.trimmed().isEmpty() ? QStringLiteral("往来单位") : o.unitType.trimmed();
+    auto prepare = [&](platform::SheetRow& in, Row* out) {
+        out->number = in.number;
+        out->ends.assign(targets.size(), 0);
+        out->text.clear();
+        if (in.number <= titleRow_) return;
+        const QStringList& cells = in.cells;
+        auto cellView = [&](int target) {
+            const int c = bindings_[target];
+            return c < 1 || c > cells.size() ? QStringView() : QStringView(cells[c - 1]).trimmed();
+        };
+        auto make = [&](int target, QString value) {
+            made[size_t(target)] = std::move(value);
+            views[size_t(target)] = made[size_t(target)];
+        };
+        for (int i = 0; i < int(targets.size()); ++i) views[size_t(i)] = inScene(targets[i]) ? cellView(i) : QStringView();
+        if (memberName && !views[size_t(kName)].isEmpty())
+            make(kName, (memberPrefix + views[size_t(kName)].toString()).trimmed());
+        for (const int t : {kPhone, handset})
+            if (views[size_t(t)].contains(u'\'')) make(t, dropFirstQuote(views[size_t(t)].toString()));
+        if (!book) {
+            const QStringView order = cellView(kOrderTarget), member = cellView(kMemberTarget);
+            const bool withOrder = o.orderIdOn && !order.isEmpty(), withMember = o.memberIdOn && !member.isEmpty();
+            if (withOrder || withMember) {
+                QString text = views[size_t(remark)].toString();
+                if (withOrder) text = (text + QStringLiteral(" 订单号:") + order.toString() + u';').trimmed();
+                if (withMember) text = (text + QStringLiteral("会员ID:") + member.toString()).trimmed();
+                make(remark, text);
+            }
+        } else if (o.unitTypeFixed) {
+            make(kUnitType, fixedUnit);
+        } else {
+            make(kUnitType, cellView(kUnitType) == u"我方单位" ? QStringLiteral("我方单位") : QStringLiteral("往来单位"));
+        }
+        size_t room = 0;
+        for (const QStringView& value : views) room += size_t(value.size()) * 3;
+        out->text.resize(room);
+        char* const start = out->text.data();
+        char* end = start;
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        for (size_t i = 0; i < views.size(); ++i) {
+            end = utf8.appendToBuffer(end, views[i]);
+            out->ends[i] = quint32(end - start);
+        }
+        out->text.resize(size_t(end - start));
+    };
+    const std::string enteredUtf8 = entered.toStdString();
+
+    // Empty cells go in as empty texts, never NULL, as the windows store an
+    // empty box.
+    auto bind = [&](store::BulkStatement& statement, int at, const Row& r) {
+        for (const int t : storedTargets) statement.bindUtf8(at++, r.value(t));
+        if (book) {
+            statement.bindInt(at, 0);
+        } else {
+            statement.bindUtf8(at, enteredUtf8);
+            statement.bindInt(at + 1, 0);
+        }
+    };
+    // A row the table refuses fails alone; a database that can write no
+    // more (disk full) ends the run: false.
+    auto storeOne = [&](const Row& r) {
+        bind(insert, 0, r);
+        if (insert.exec()) {
+            ++pending;
+            return true;
+        }
+        ++result.failed;
+        log.writeString(QStringLiteral("ERR"), key(r.number),
+                        QStringLiteral("错误，单位：%1,联系人：%2,电话：%3").arg(r[kName], r[kContact], r[kPhone]));
+        const QString why = insert.lastError();
+        if (commit(true)) return true;
+        result.writeError = why;
+        return false;
+    };
+    // Without a repeat check no row needs to see the one before it in the
+    // table, and one statement stores kBatch of them: a statement per row
+    // costs SQLite about half as much again as storing the row.
+    constexpr int kBatch = 16;
+    store::BulkStatement batchInsert;
+    const bool batched = !checkRepeats && batchInsert.prepare(db_, insertSql(kBatch));
+    std::vector<Row> held(batched ? kBatch : 0);
+    int heldCount = 0;
+    auto flush = [&] {
+        const int n = std::exchange(heldCount, 0);
+        if (n == kBatch) {
+            for (int j = 0; j < n; ++j) bind(batchInsert, j * perRow, held[size_t(j)]);
+            if (batchInsert.exec()) {
+                pending += n;
+                return true;
+            }
+            // One by one, to find the row the table refused.
+            const QString why = batchInsert.lastError();
+            if (!commit(true)) {
+                result.writeError = why;
+                return false;
+            }
+        }
+        for (int j = 0; j < n; ++j)
+            if (!storeOne(held[size_t(j)])) return false;
+        return true;
+    };
+    auto save = [&](bool goOn) { return flush() && commit(goOn); };
     int expected = titleRow_ + 1;  // the next sheet row
     bool writeFailed = false;
-    auto rows = std::make_unique<platform::SheetReadAhead>(*reader_);
-    while (rows->nextRow(&sheetRow)) {
-        if (sheetRow.number <= titleRow_) continue;
-        const int r = sheetRow.number;
+    Row row;
+    auto rows = std::make_unique<platform::SheetReadAhead<Row>>(*reader_, prepare);
+    while (rows->nextRow(&row)) {
+        if (row.number <= titleRow_) continue;
+        const int r = row.number;
         // The reader passes over rows without a cell; the sheet has them all the same.
         for (; expected < r && expected <= o.maxRows; ++expected) {
             ++result.dataRows;
@@ -502,51 +622,30 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         }
         ++result.dataRows;
         result.lastRow = r;
-        const QStringList& cells = sheetRow.cells;
-        for (int i = 0; i < int(targets.size()); ++i) v[i] = inScene(targets[i]) ? cell(cells, i) : QString();
-        QString& name = v[kName];
-        if (bindings_[kName] >= 0 && bindings_[kName] == bindings_[kMemberTarget] && !name.isEmpty())
-            name = (memberPrefix + name).trimmed();
-        v[kPhone] = dropFirstQuote(v[kPhone]);
-        v[handset] = dropFirstQuote(v[handset]);
-        if (!book) {
-            const QString order = cell(cells, kOrderTarget);
-            if (o.orderIdOn && !order.isEmpty())
-                v[remark] = (v[remark] + QStringLiteral(" 订单号:") + order + u';').trimmed();
-            const QString member = cell(cells, kMemberTarget);
-            if (o.memberIdOn && !member.isEmpty()) v[remark] = (v[remark] + QStringLiteral("会员ID:") + member).trimmed();
-        } else {
-            v[kUnitType] = o.unitTypeFixed
-                               ? (o.unitType.trimmed().isEmpty() ? QStringLiteral("往来单位") : o.unitType.trimmed())
-                               : (cell(cells, kUnitType) == QStringLiteral("我方单位") ? QStringLiteral("我方单位")
-                                                                                     : QStringLiteral("往来单位"));
-        }
-        const QString& contact = v[kContact];
-        const QString& phone = v[kPhone];
-        const QString& anyPhone = phone.isEmpty() ? v[handset] : phone;
-        bool stored = false, failedRow = false;
-        if (name.isEmpty() && contact.isEmpty() && phone.isEmpty()) {
+        const int phone = row.isEmpty(kPhone) ? handset : kPhone;  // the telephone, else the mobile
+        bool toStore = false;
+        if (row.isEmpty(kName) && row.isEmpty(kContact) && row.isEmpty(kPhone)) {
             log.writeString(QStringLiteral("LOG"), key(r), invalidRow);
         } else {
             bool skip = false;
             // A criterion the row has no value for never holds: two orders
             // without a company are not one customer for that.
-            if (checkRepeats && !(o.byName && name.isEmpty()) && !(o.byContact && contact.isEmpty()) &&
-                !(o.byPhone && anyPhone.isEmpty())) {
+            if (checkRepeats && !(o.byName && row.isEmpty(kName)) && !(o.byContact && row.isEmpty(kContact)) &&
+                !(o.byPhone && row.isEmpty(phone))) {
                 int bound = 0;
-                if (o.byName) repeat.bindText(bound++, name);
-                if (o.byContact) repeat.bindText(bound++, contact);
+                if (o.byName) repeat.bindUtf8(bound++, row.value(kName));
+                if (o.byContact) repeat.bindUtf8(bound++, row.value(kContact));
                 if (o.byPhone) {
-                    repeat.bindText(bound++, anyPhone);
-                    repeat.bindText(bound++, anyPhone);
+                    repeat.bindUtf8(bound++, row.value(phone));
+                    repeat.bindUtf8(bound++, row.value(phone));
                 }
                 const bool found = repeat.next();
                 repeat.reset();
                 if (found) {
                     skip = true;
                     if (o.alert) {
-                        QString text = QStringLiteral("单位\"") + name;
-                        if (o.byContact) text += QStringLiteral("(联系人:") + contact + u')';
+                        QString text = QStringLiteral("单位\"") + row[kName];
+                        if (o.byContact) text += QStringLiteral("(联系人:") + row[kContact] + u')';
                         text += QStringLiteral("\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！");
                         log.endBatch();
                         skip = sink.askYesNo(text, QStringLiteral("记录已经存在"));
@@ -556,42 +655,28 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
             }
             if (skip) {
                 log.writeString(QStringLiteral("LOG"), key(r),
-                                !contact.isEmpty()
-                                    ? QStringLiteral("重复，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone)
-                                    : QStringLiteral("无效行，地址：") + v[kAddress]);
+                                !row.isEmpty(kContact)
+                                    ? QStringLiteral("重复，单位：%1,联系人：%2,电话：%3")
+                                          .arg(row[kName], row[kContact], row[kPhone])
+                                    : QStringLiteral("无效行，地址：") + row[kAddress]);
             } else {
-                const int n = int(storedTargets.size());
-                // Empty cells go in as empty texts, never NULL, as the
-                // windows store an empty box.
-                for (int i = 0; i < n; ++i) bookInsert.bindText(i, v[storedTargets[i]]);
-                if (book) {
-                    bookInsert.bindInt(n, 0);
-                } else {
-                    bookInsert.bindText(n, entered);
-                    bookInsert.bindInt(n + 1, 0);
-                }
-                if (bookInsert.exec()) {
-                    stored = true;
-                    ++pending;
-                } else {
-                    failedRow = true;
-                    ++result.failed;
-                    log.writeString(QStringLiteral("ERR"), key(r),
-                                    QStringLiteral("错误，单位：%1,联系人：%2,电话：%3").arg(name, contact, phone));
-                    // A row the table refuses fails alone; a database that
-                    // can write no more (disk full) ends the run.
-                    const QString why = bookInsert.lastError();
-                    if (!commit(true)) {
-                        result.writeError = why;
-                        writeFailed = true;
-                        break;
-                    }
-                }
+                toStore = true;
             }
         }
-        if (!stored && !failedRow) ++result.skipped;
+        if (!toStore) {
+            ++result.skipped;
+        } else if (batched) {
+            std::swap(held[size_t(heldCount++)], row);
+            if (heldCount == kBatch && !flush()) {
+                writeFailed = true;
+                break;
+            }
+        } else if (!storeOne(row)) {
+            writeFailed = true;
+            break;
+        }
         if (sinceTick.elapsed() >= 100 || sinceCommit.elapsed() >= 1000) {
-            if (sinceCommit.elapsed() >= 1000 && !commit(true)) {
+            if (sinceCommit.elapsed() >= 1000 && !save(true)) {
                 writeFailed = true;
                 break;
             }
@@ -599,7 +684,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
             sinceTick.restart();
         }
         if (stopRequested && stopRequested()) {
-            if (!commit(true)) {
+            if (!save(true)) {
                 writeFailed = true;
                 break;
             }
@@ -612,7 +697,7 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     }
     rows.reset();  // the reader is ours again
     if (reader_->failed()) result.readError = reader_->error();
-    if (!writeFailed) writeFailed = !commit(false);
+    if (!writeFailed) writeFailed = !save(false);
     if (writeFailed) result.writeError = platform::writeFailureCause(QFileInfo(db_.databaseName()).absolutePath(),
                                                                      result.writeError);
 

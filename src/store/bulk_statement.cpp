@@ -55,6 +55,10 @@ void BulkStatement::bindText(int index, const QString& text) {
     sqlite3_bind_text(stmt_, index + 1, buf.data(), n, SQLITE_STATIC);
 }
 
+void BulkStatement::bindUtf8(int index, std::string_view text) {
+    sqlite3_bind_text(stmt_, index + 1, text.empty() ? "" : text.data(), int(text.size()), SQLITE_STATIC);
+}
+
 void BulkStatement::bindInt(int index, qint64 value) {
     sqlite3_bind_int64(stmt_, index + 1, value);
 }

@@ -30,6 +30,9 @@ class BulkStatement {
 
     // Parameters count from 0. A null QString binds an empty text, never NULL.
     void bindText(int index, const QString& text);
+    // UTF-8 the caller keeps unchanged until exec() or reset(): bound
+    // without a copy. An empty text binds an empty text, never NULL.
+    void bindUtf8(int index, std::string_view text);
     void bindInt(int index, qint64 value);
     // Runs an insert or update, then unbinds every parameter (NULL).
     bool exec();
