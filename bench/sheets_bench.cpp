@@ -3,7 +3,7 @@
 // (what the machine does meanwhile falls on both alike):
 //   import of 100,000 order rows x 16 columns from .xlsx into the batch list
 //   (billprint import, file open to last row committed) against openpyxl's
-//   read-only mode reading the same file (target >= 6x, peak < 100 MB);
+//   read-only mode reading the same file (target >= 10x, peak < 60 MB);
 //   export of 1,000,000 address-book rows (billprint export) against
 //   openpyxl's write-only mode writing the same rows (target >= 8x,
 //   peak < 100 MB);
@@ -239,7 +239,7 @@ void alone(const char* name, int n, const std::string& file) {
 int main() {
     const int n = envInt("BILLPRINT_BENCH_PAIRS", 3);
     std::printf("import of %d rows x 16 columns into the batch list, %d pairs\n", kRows, n);
-    pairs("sheets_import_xlsx", n, importXlsx, openpyxlRead, "openpyxl read-only", 6);
+    pairs("sheets_import_xlsx", n, importXlsx, openpyxlRead, "openpyxl read-only", 10);
     alone("import .csv", n, "orders.csv");
     alone("import .xls (65,535 rows)", n, "orders.xls");
     const int e = envInt("BILLPRINT_BENCH_EXPORT_PAIRS", 2);

@@ -31,6 +31,55 @@ constexpr int kTitleSearchRows = 10;
 
 QString q(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
 
+// The length of the white space (as QChar::isSpace() has it) that a UTF-8
+// text starts with, or ends with.
+size_t leadingSpace(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == ' ' || (c >= '\t' && c <= '\r')) {
+            ++i;
+        } else if (c == 0xC2 && i + 1 < s.size() && (s[i + 1] == '\x85' || s[i + 1] == '\xA0')) {
+            i += 2;  // U+0085, U+00A0
+        } else if (i + 2 < s.size() && c >= 0xE1 && c <= 0xE3) {
+            const std::string_view t = s.substr(i, 3);
+            const auto b = static_cast<unsigned char>(t[2]);
+            // U+1680, U+2000-200A, U+2028, U+2029, U+202F, U+205F, U+3000
+            const bool space = t == "\xE1\x9A\x80" || (t.substr(0, 2) == "\xE2\x80" && (b <= 0x8A || b == 0xA8 || b == 0xA9 || b == 0xAF)) ||
+                               t == "\xE2\x81\x9F" || t == "\xE3\x80\x80";
+            if (!space) break;
+            i += 3;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+size_t trailingSpace(std::string_view s) {
+    size_t n = 0;
+    for (;;) {
+        const std::string_view rest = s.substr(0, s.size() - n);
+        if (rest.empty()) return n;
+        const auto c = static_cast<unsigned char>(rest.back());
+        if (c < 0x80) {
+            if (c != ' ' && (c < '\t' || c > '\r')) return n;
+            ++n;
+            continue;
+        }
+        // The last character starts at its lead byte, at most three back.
+        size_t len = 1;
+        while (len < 3 && len < rest.size() && (static_cast<unsigned char>(rest[rest.size() - len]) & 0xC0) == 0x80) ++len;
+        const std::string_view last = rest.substr(rest.size() - len);
+        if (leadingSpace(last) != last.size()) return n;
+        n += len;
+    }
+}
+std::string_view trimmedUtf8(std::string_view s) {
+    s.remove_prefix(leadingSpace(s));
+    s.remove_suffix(trailingSpace(s));
+    return s;
+}
+
 const QString kMember = QStringLiteral("会员ID");
 const QString kOrder = QStringLiteral("订单号");
 
@@ -454,11 +503,6 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
         repeat.prepare(db_, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, where.join(QStringLiteral(" AND "))));
     }
 
-    auto dropFirstQuote = [](QString s) {
-        const int i = s.indexOf(u'\'');
-        if (i >= 0) s.remove(i, 1);
-        return s;
-    };
     auto key = [](int r) { return QStringLiteral("N%1").arg(r); };
     const QString invalidRow = QStringLiteral("无效行，联系人、电话、全称均为空！");
 
@@ -491,57 +535,52 @@ ImportResult SpreadsheetImport::run(platform::MessageSink& sink, const QString& 
     const int handset = importTargetIndex(QStringLiteral("cbHandset"));
     const int remark = importTargetIndex(QStringLiteral("cbRemark"));
     // Runs on the reading thread: the stored values of a row, from the
-    // cells and the options, which stay as they are during the run.
-    // Most values are the trimmed cell as it is, encoded once; the rules
-    // above make a few (member prefix, apostrophe, remark, unit type).
-    std::vector<QStringView> views(targets.size());
-    std::vector<QString> made(targets.size());
+    // cells and the options, which stay as they are during the run. Most
+    // values are the trimmed cell as the sheet holds it; the rules above
+    // make a few (member prefix, apostrophe, remark, unit type).
+    std::vector<std::string_view> views(targets.size());
+    std::vector<std::string> made(targets.size());
     const bool memberName = bindings_[kName] >= 0 && bindings_[kName] == bindings_[kMemberTarget];
     const QString fixedUnit = o.unitType.trimmed().isEmpty() ? QStringLiteral("往来单位") : o.unitType.trimmed();
-    auto prepare = [&](platform::SheetRow& in, Row* out) {
+    auto prepare = [&](const platform::SheetRowUtf8& in, Row* out) {
         out->number = in.number;
         out->ends.assign(targets.size(), 0);
         out->text.clear();
         if (in.number <= titleRow_) return;
-        const QStringList& cells = in.cells;
         auto cellView = [&](int target) {
             const int c = bindings_[target];
-            return c < 1 || c > cells.size() ? QStringView() : QStringView(cells[c - 1]).trimmed();
+            return c < 1 ? std::string_view() : trimmedUtf8(in.cell(c - 1));
         };
-        auto make = [&](int target, QString value) {
+        auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
+        auto make = [&](int target, std::string value) {
             made[size_t(target)] = std::move(value);
             views[size_t(target)] = made[size_t(target)];
         };
-        for (int i = 0; i < int(targets.size()); ++i) views[size_t(i)] = inScene(targets[i]) ? cellView(i) : QStringView();
-        if (memberName && !views[size_t(kName)].isEmpty())
-            make(kName, (memberPrefix + views[size_t(kName)].toString()).trimmed());
-        for (const int t : {kPhone, handset})
-            if (views[size_t(t)].contains(u'\'')) make(t, dropFirstQuote(views[size_t(t)].toString()));
+        for (int i = 0; i < int(targets.size()); ++i) views[size_t(i)] = inScene(targets[i]) ? cellView(i) : std::string_view();
+        if (memberName && !views[size_t(kName)].empty())
+            make(kName, (memberPrefix + text(views[size_t(kName)])).trimmed().toStdString());
+        for (const int t : {kPhone, handset}) {
+            if (const size_t quote = views[size_t(t)].find('\''); quote != std::string_view::npos)
+                make(t, std::string(views[size_t(t)]).erase(quote, 1));
+        }
         if (!book) {
-            const QStringView order = cellView(kOrderTarget), member = cellView(kMemberTarget);
-            const bool withOrder = o.orderIdOn && !order.isEmpty(), withMember = o.memberIdOn && !member.isEmpty();
+            const std::string_view order = cellView(kOrderTarget), member = cellView(kMemberTarget);
+            const bool withOrder = o.orderIdOn && !order.empty(), withMember = o.memberIdOn && !member.empty();
             if (withOrder || withMember) {
-                QString text = views[size_t(remark)].toString();
-                if (withOrder) text = (text + QStringLiteral(" 订单号:") + order.toString() + u';').trimmed();
-                if (withMember) text = (text + QStringLiteral("会员ID:") + member.toString()).trimmed();
-                make(remark, text);
+                QString value = text(views[size_t(remark)]);
+                if (withOrder) value = (value + QStringLiteral(" 订单号:") + text(order) + u';').trimmed();
+                if (withMember) value = (value + QStringLiteral("会员ID:") + text(member)).trimmed();
+                make(remark, value.toStdString());
             }
         } else if (o.unitTypeFixed) {
-            make(kUnitType, fixedUnit);
+            make(kUnitType, fixedUnit.toStdString());
         } else {
-            make(kUnitType, cellView(kUnitType) == u"我方单位" ? QStringLiteral("我方单位") : QStringLiteral("往来单位"));
+            make(kUnitType, cellView(kUnitType) == "我方单位" ? "我方单位" : "往来单位");
         }
-        size_t room = 0;
-        for (const QStringView& value : views) room += size_t(value.size()) * 3;
-        out->text.resize(room);
-        char* const start = out->text.data();
-        char* end = start;
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
         for (size_t i = 0; i < views.size(); ++i) {
-            end = utf8.appendToBuffer(end, views[i]);
-            out->ends[i] = quint32(end - start);
+            out->text.append(views[i]);
+            out->ends[i] = quint32(out->text.size());
         }
-        out->text.resize(size_t(end - start));
     };
     const std::string enteredUtf8 = entered.toStdString();
 

@@ -14,14 +14,14 @@ namespace platform {
 
 // Reads the rows of a sheet on a thread of its own while the caller stores
 // the ones before: on two cores an import then takes as long as the slower
-// of reading and storing instead of both. Each row is turned into a Row on
-// that thread too (what the caller needs of it, ready to store), so the
-// caller's thread is left with the storing. The reader belongs to that
+// of reading and storing instead of both. Each row is read as UTF-8 and
+// turned into a Row on that thread too (what the caller needs of it, ready
+// to store), so the caller's thread is left with the storing. The reader belongs to that
 // thread until nextRow() has returned false or the read-ahead is destroyed.
 template <class Row>
 class SheetReadAhead {
   public:
-    using Convert = std::function<void(SheetRow& in, Row* out)>;
+    using Convert = std::function<void(const SheetRowUtf8& in, Row* out)>;
     SheetReadAhead(SpreadsheetReader& reader, Convert convert)
         : reader_(reader), convert_(std::move(convert)), progress_(reader.progress()), thread_([this] { read(); }) {}
     ~SheetReadAhead() { stop(); }  // stops reading and waits for the thread
@@ -60,7 +60,7 @@ class SheetReadAhead {
 
     void read() {
         bool more = true;
-        SheetRow in;
+        SheetRowUtf8 in;
         while (more) {
             std::vector<Row> batch;
             {
@@ -72,7 +72,7 @@ class SheetReadAhead {
             }
             batch.resize(kBatchRows);
             size_t n = 0;
-            while (n < kBatchRows && (more = reader_.nextRow(&in))) convert_(in, &batch[n++]);
+            while (n < kBatchRows && (more = reader_.nextRowUtf8(&in))) convert_(in, &batch[n++]);
             batch.resize(n);
             progress_.store(reader_.progress(), std::memory_order_relaxed);
             std::unique_lock lock(mutex_);

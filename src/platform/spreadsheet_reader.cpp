@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "platform/file_target.h"
 #include "platform/spreadsheet_formats.h"
@@ -10,6 +11,25 @@
 namespace platform {
 
 SpreadsheetReader::~SpreadsheetReader() = default;
+
+bool SpreadsheetReader::nextRowUtf8(SheetRowUtf8* row) {
+    row->text.clear();
+    row->ends.clear();
+    if (!nextRow(&scratch_)) return false;
+    row->number = scratch_.number;
+    size_t room = 0;
+    for (const QString& cell : scratch_.cells) room += size_t(cell.size()) * 3;
+    row->text.resize(room);
+    char* const start = row->text.data();
+    char* end = start;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    for (const QString& cell : scratch_.cells) {
+        end = utf8.appendToBuffer(end, cell);
+        row->ends.push_back(quint32(end - start));
+    }
+    row->text.resize(size_t(end - start));
+    return true;
+}
 
 QString columnLetters(int column) {
     QString name;

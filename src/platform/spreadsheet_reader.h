@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -11,6 +14,20 @@ namespace platform {
 struct SheetRow {
     int number = 0;  // sheet row, counted from 1
     QStringList cells;
+};
+
+// The same as UTF-8, the cells one after another: for a caller that stores
+// the texts as they are, without a QString per cell.
+struct SheetRowUtf8 {
+    int number = 0;
+    std::string text;
+    std::vector<quint32> ends;  // where each cell ends in text
+    int size() const { return int(ends.size()); }
+    std::string_view cell(int i) const {
+        if (i < 0 || i >= size()) return {};
+        const quint32 from = i == 0 ? 0 : ends[size_t(i) - 1];
+        return std::string_view(text).substr(from, ends[size_t(i)] - from);
+    }
 };
 
 // Reads one worksheet of a workbook row by row in little memory. The format
@@ -36,6 +53,8 @@ class SpreadsheetReader {
     // The next row holding at least one cell; false at the end of the sheet
     // or on an error (then error() tells why).
     virtual bool nextRow(SheetRow* row) = 0;
+    // As nextRow(), the cells as UTF-8. The default encodes nextRow()'s.
+    virtual bool nextRowUtf8(SheetRowUtf8* row);
     QString error() const { return error_; }
     bool failed() const { return !error_.isEmpty(); }
 
@@ -60,6 +79,7 @@ class SpreadsheetReader {
 
   private:
     QString error_;
+    SheetRow scratch_;  // for the default nextRowUtf8()
 };
 
 // The column letters of a 0-based column: 0 -> A, 26 -> AA.

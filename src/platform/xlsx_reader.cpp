@@ -102,6 +102,14 @@ QString textOf(std::string_view utf8) {
     return utf8.find("_x") == std::string_view::npos ? s : unescapeXmlText(s);
 }
 
+void clearRow(SheetRow* row) { row->cells.clear(); }
+void clearRow(SheetRowUtf8* row) {
+    row->text.clear();
+    row->ends.clear();
+}
+bool rowEmpty(const SheetRow* row) { return row->cells.isEmpty(); }
+bool rowEmpty(const SheetRowUtf8* row) { return row->ends.empty(); }
+
 class XlsxReader : public SpreadsheetReader {
   public:
     std::unique_ptr<ZipArchive> zip;
@@ -132,7 +140,8 @@ class XlsxReader : public SpreadsheetReader {
         return n;
     }
     bool selectSheet(int index) override;
-    bool nextRow(SheetRow* row) override;
+    bool nextRow(SheetRow* row) override { return readRow(row); }
+    bool nextRowUtf8(SheetRowUtf8* row) override { return readRow(row); }
     int declaredRows() const override { return dimensionRows; }
     double progress() const override { return member ? member->progress() : 0.0; }
 
@@ -140,11 +149,17 @@ class XlsxReader : public SpreadsheetReader {
     // A sheet that reads wrong may be a damaged member: that is said first.
     bool sheetFail(const QString& why) { return fail(member && !member->finish() ? member->failure() : why); }
     bool loadSharedStrings(const QString& path, QString* error);
-    QString sharedString(std::string_view index) const;
-    QString cellText(std::string_view type, int style);
+    std::string_view sharedUtf8(std::string_view index) const;
+    bool cellParts(bool* hasInline);
     QString shownText(std::string_view type, int style, std::string_view value, bool hasInline);
+    std::string_view shownUtf8(std::string_view type, int style, std::string_view value, bool hasInline);
+    // One row into either kind of row: the walk over the XML is the same.
+    template <class Row>
+    bool readRow(Row* row);
+    void put(SheetRow* row, int col, std::string_view type, int style, std::string_view value, bool hasInline);
+    void put(SheetRowUtf8* row, int col, std::string_view type, int style, std::string_view value, bool hasInline);
     // Scratch space reused from cell to cell.
-    std::string attr_, value_, inline_, type_;
+    std::string attr_, value_, inline_, type_, utf8_;
 };
 
 bool XlsxReader::load(QString* error) {
@@ -260,13 +275,11 @@ bool XlsxReader::loadSharedStrings(const QString& path, QString* error) {
     return true;
 }
 
-QString XlsxReader::sharedString(std::string_view index) const {
+std::string_view XlsxReader::sharedUtf8(std::string_view index) const {
     const qint64 i = wholeNumber(index);
-    if (i < 0 || i >= qint64(sharedEnds.size())) return QString();
+    if (i < 0 || i >= qint64(sharedEnds.size())) return {};
     const quint32 from = i == 0 ? 0 : sharedEnds[size_t(i) - 1];
-    const char* p = sharedText.data() + from;
-    const qsizetype n = qsizetype(sharedEnds[size_t(i)] - from);
-    return textOf(std::string_view(p, size_t(n)));
+    return std::string_view(sharedText).substr(from, sharedEnds[size_t(i)] - from);
 }
 
 bool XlsxReader::selectSheet(int index) {
@@ -312,21 +325,16 @@ bool XlsxReader::selectSheet(int index) {
     return true;
 }
 
-QString XlsxReader::cellText(std::string_view type, int style) {
+// The value and inline text of a cell whose content is more than a <v>.
+bool XlsxReader::cellParts(bool* hasInline) {
     value_.clear();
     inline_.clear();
-    bool hasInline = false;
+    *hasInline = false;
     const int outer = xml->depth() - 1;
     for (;;) {
         const XmlScanner::Token& t = xml->next();
-        if (t.type == XmlScanner::Error) {
-            sheetFail(xml->error());
-            return QString();
-        }
-        if (t.type == XmlScanner::Eof) {
-            sheetFail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
-            return QString();
-        }
+        if (t.type == XmlScanner::Error) return sheetFail(xml->error());
+        if (t.type == XmlScanner::Eof) return sheetFail(kBadXml.arg(QStringLiteral("工作表数据不完整")));
         if (t.type == XmlScanner::End && xml->depth() == outer) break;
         if (t.type != XmlScanner::Start) continue;
         bool ok = true;
@@ -334,7 +342,7 @@ QString XlsxReader::cellText(std::string_view type, int style) {
             value_.clear();
             ok = xml->readElementText(&value_);
         } else if (t.local == "is") {
-            hasInline = true;
+            *hasInline = true;
             const int isOuter = xml->depth() - 1;
             const bool selfClosed = t.empty;  // t is the scanner's token, changing below
             while (ok && !selfClosed) {
@@ -353,16 +361,13 @@ QString XlsxReader::cellText(std::string_view type, int style) {
         } else {
             ok = xml->skipElement();  // <f>, extensions
         }
-        if (!ok) {
-            sheetFail(xml->error().isEmpty() ? kBadXml.arg(QStringLiteral("工作表数据不完整")) : xml->error());
-            return QString();
-        }
+        if (!ok) return sheetFail(xml->error().isEmpty() ? kBadXml.arg(QStringLiteral("工作表数据不完整")) : xml->error());
     }
-    return shownText(type, style, value_, hasInline);
+    return true;
 }
 
 QString XlsxReader::shownText(std::string_view type, int style, std::string_view value, bool hasInline) {
-    if (type == "s") return sharedString(value);
+    if (type == "s") return textOf(sharedUtf8(value));
     if (type == "inlineStr" || hasInline) return textOf(inline_);
     if (type == "str") return textOf(value);
     if (type == "b") return value == "1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -380,8 +385,59 @@ QString XlsxReader::shownText(std::string_view type, int style, std::string_view
     return formatNumber(QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed(), f, date1904);
 }
 
-bool XlsxReader::nextRow(SheetRow* row) {
-    row->cells.clear();
+std::string_view XlsxReader::shownUtf8(std::string_view type, int style, std::string_view value, bool hasInline) {
+    std::string_view text;
+    if (type == "s") {
+        text = sharedUtf8(value);
+    } else if (type == "inlineStr" || hasInline) {
+        text = inline_;
+    } else if (type == "str") {
+        text = value;
+    } else {  // numbers, dates, truth values and errors as the sheet shows them
+        utf8_ = shownText(type, style, value, hasInline).toStdString();
+        return utf8_;
+    }
+    if (text.find("_x") == std::string_view::npos) return text;
+    utf8_ = textOf(text).toStdString();
+    return utf8_;
+}
+
+void XlsxReader::put(SheetRow* row, int col, std::string_view type, int style, std::string_view value,
+                     bool hasInline) {
+    const QString text = shownText(type, style, value, hasInline);
+    if (text.isEmpty()) return;
+    while (row->cells.size() < col) row->cells.append(QString());
+    if (row->cells.size() == col)
+        row->cells.append(text);
+    else
+        row->cells[col] = text;
+}
+
+void XlsxReader::put(SheetRowUtf8* row, int col, std::string_view type, int style, std::string_view value,
+                     bool hasInline) {
+    const std::string_view text = shownUtf8(type, style, value, hasInline);
+    if (text.empty()) return;
+    if (col >= row->size()) {
+        row->ends.resize(size_t(col), quint32(row->text.size()));  // cells between are empty
+        row->text.append(text);
+        row->ends.push_back(quint32(row->text.size()));
+        return;
+    }
+    // A column met again or out of order: rare, so the row is laid out anew.
+    std::vector<std::string> cells;
+    for (int i = 0; i < row->size(); ++i) cells.emplace_back(row->cell(i));
+    cells[size_t(col)] = text;
+    row->text.clear();
+    row->ends.clear();
+    for (const std::string& c : cells) {
+        row->text += c;
+        row->ends.push_back(quint32(row->text.size()));
+    }
+}
+
+template <class Row>
+bool XlsxReader::readRow(Row* row) {
+    clearRow(row);
     if (failed() || ended || !inData) return false;
     int number = 0;
     int nextCol = 0;
@@ -407,7 +463,7 @@ bool XlsxReader::nextRow(SheetRow* row) {
                 number = int(at);
                 lastRow = number;
                 nextCol = 0;
-                row->cells.clear();
+                clearRow(row);
             } else if (inRow && t.local == "c") {
                 int col = -1;
                 qint64 style = 0;
@@ -433,18 +489,13 @@ bool XlsxReader::nextRow(SheetRow* row) {
                     return fail(kDamaged.arg(QStringLiteral("列号超过了工作表最多的%1列（XFD）").arg(kMaxSheetColumns)));
                 nextCol = col + 1;
                 if (t.empty) continue;
-                std::string_view plain;
-                const QString text = xml->plainText("<v>", "</v></c>", &plain)
-                                         ? shownText(type_, int(style), plain, false)
-                                         : cellText(type_, int(style));
-                if (failed()) return false;
-                if (col < maxColumns_ && !text.isEmpty()) {
-                    while (row->cells.size() < col) row->cells.append(QString());
-                    if (row->cells.size() == col)
-                        row->cells.append(text);
-                    else
-                        row->cells[col] = text;
+                std::string_view value;
+                bool hasInline = false;
+                if (!xml->plainText("<v>", "</v></c>", &value)) {
+                    if (!cellParts(&hasInline)) return false;
+                    value = value_;
                 }
+                if (col < maxColumns_) put(row, col, type_, int(style), value, hasInline);
             } else if (!xml->skipElement()) {
                 return sheetFail(xml->error());
             }
@@ -452,7 +503,7 @@ bool XlsxReader::nextRow(SheetRow* row) {
             if (t.local == "row") {
                 if (!inRow || xml->depth() != dataDepth) return sheetFail(kBadXml.arg(QStringLiteral("标记不匹配")));
                 inRow = false;
-                if (!row->cells.isEmpty()) {
+                if (!rowEmpty(row)) {
                     row->number = number;
                     return true;
                 }

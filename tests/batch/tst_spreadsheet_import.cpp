@@ -207,14 +207,18 @@ private slots:
     }
 
     // Rows without a cell are rows of the sheet: counted, logged, skipped.
+    // Cells are stored trimmed of any white space, full-width too.
     void emptySheetRows() {
         SpreadsheetImport imp(db->db(), ImportScene::Receivers);
         QString error;
-        QVERIFY(imp.openFile(csv(QStringLiteral("e.csv"), QStringLiteral("联系人,电话\n\n张三,1\n\n\n李四,2\n")), &error));
+        QVERIFY(imp.openFile(csv(QStringLiteral("e.csv"),
+                                 QStringLiteral("联系人,电话\n\n\u3000张三\u00a0,1\n\n\n\t李四 \u2003,2\n")),
+                             &error));
         imp.options().judgeRepeated = false;
         const auto r = imp.run(sink, logPath());
         QCOMPARE(r.stored, 2);
         QCOMPARE(r.skipped, 3);
+        QCOMPARE(column(QStringLiteral("SELECT \"联系人\" FROM ReceiverList ORDER BY ID")), (QStringList{"张三", "李四"}));
         platform::IniFile log(logPath());
         QCOMPARE(log.readString(QStringLiteral("INFO"), QStringLiteral("Total")), QStringLiteral("本次任务数据共有：5行"));
         for (const char* n : {"N2", "N4", "N5"})

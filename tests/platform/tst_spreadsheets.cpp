@@ -34,6 +34,18 @@ QStringList readAll(SpreadsheetReader& r, int maxRows = 100) {
     return out;
 }
 
+// The same rows read as UTF-8 (what the import stores), in the same form.
+QStringList readAllUtf8(SpreadsheetReader& r, int maxRows = 100) {
+    QStringList out;
+    platform::SheetRowUtf8 row;
+    while (out.size() < maxRows && r.nextRowUtf8(&row)) {
+        QStringList cells;
+        for (int i = 0; i < row.size(); ++i) cells << QString::fromUtf8(row.cell(i).data(), qsizetype(row.cell(i).size()));
+        out << QString::number(row.number) + QStringLiteral(": ") + cells.join(u'|');
+    }
+    return out;
+}
+
 QStringList readFile(const QString& name, int sheet = 0, QString* error = nullptr) {
     QString e;
     auto r = SpreadsheetReader::open(fixture(name), &e);
@@ -161,6 +173,8 @@ private slots:
         QVERIFY(r->selectSheet(sheet));
         QCOMPARE(readAll(*r), rows);
         QVERIFY2(!r->failed(), qPrintable(r->error()));
+        QVERIFY(r->selectSheet(sheet));
+        QCOMPARE(readAllUtf8(*r), rows);
         // Choosing the sheet again starts it over.
         QVERIFY(r->selectSheet(sheet));
         SheetRow first;
@@ -219,6 +233,9 @@ private slots:
             << rows("<row r=\"1\"><c r=\"A1\"/><c r=\"B1\" s=\"1\"/><c><v>3</v></c></row><row r=\"2\"/>"
                     "<row><c><v>1</v></c><c r=\"D3\"><v>4</v></c><c><v>5</v><extLst/></c></row><row><c><v>6</v></c></row>")
             << QStringList{"1: ||3", "3: 1|||4|5", "4: 6"} << QString();
+        QTest::newRow("cells out of order, a cell met again")
+            << rows("<row r=\"1\"><c r=\"C1\"><v>3</v></c><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>9</v></c></row>")
+            << QStringList{"1: 1||9"} << QString();
         QTest::newRow("whitespace kept, line ends made LF, &#13; kept")
             << rows("<row r=\"1\"><c t=\"inlineStr\"><is><t xml:space=\"preserve\">  two  </t></is></c>"
                     "<c t=\"inlineStr\"><is><t>a\r\nb\rc&#13;d_x000D_e</t></is></c></row>")
@@ -266,6 +283,9 @@ private slots:
         auto r = SpreadsheetReader::open(writeWorkbook(dir.filePath(QStringLiteral("t.xlsx")), sheet, shared), &e);
         QVERIFY2(r, qPrintable(e));
         QCOMPARE(readAll(*r), rows);
+        QVERIFY2(error.isEmpty() ? !r->failed() : r->error().contains(error), qPrintable(r->error()));
+        QVERIFY(r->selectSheet(0));
+        QCOMPARE(readAllUtf8(*r), rows);
         QVERIFY2(error.isEmpty() ? !r->failed() : r->error().contains(error), qPrintable(r->error()));
     }
 
