@@ -120,8 +120,15 @@ class XlsxReader : public SpreadsheetReader {
     std::vector<Sheet> sheets;
     // Shared strings as decoded UTF-8, one after another: a workbook of
     // 100,000 rows holds ~700,000 of them, as QStrings ~3x the memory.
+    // They are read as far as the rows need them: writers number them in
+    // the order of first use, so opening reads those of the first rows and
+    // the rest come with the rows (on an import's reading thread, instead
+    // of all of them before the first row is stored).
     std::string sharedText;
     std::vector<quint32> sharedEnds;
+    std::unique_ptr<ZipMember> sharedMember;
+    std::unique_ptr<XmlScanner> sharedXml;
+    QString sharedError;
     std::vector<NumberFormat> styles;
     bool date1904 = false;
 
@@ -148,8 +155,11 @@ class XlsxReader : public SpreadsheetReader {
   private:
     // A sheet that reads wrong may be a damaged member: that is said first.
     bool sheetFail(const QString& why) { return fail(member && !member->finish() ? member->failure() : why); }
-    bool loadSharedStrings(const QString& path, QString* error);
-    std::string_view sharedUtf8(std::string_view index) const;
+    bool openSharedStrings(const QString& path, QString* error);
+    // Reads shared strings until there are more than index, or to the end
+    // (index -1); false with sharedError when the member is damaged.
+    bool readSharedStrings(qint64 index);
+    std::string_view sharedUtf8(std::string_view index);
     bool cellParts(bool* hasInline);
     QString shownText(std::string_view type, int style, std::string_view value, bool hasInline);
     std::string_view shownUtf8(std::string_view type, int style, std::string_view value, bool hasInline);
@@ -195,7 +205,7 @@ bool XlsxReader::load(QString* error) {
     }
     for (const Rel& rel : rels) {
         if (rel.type.endsWith(QLatin1String("/sharedStrings"))) {
-            if (!loadSharedStrings(rel.target, error)) return false;
+            if (!openSharedStrings(rel.target, error)) return false;
         } else if (rel.type.endsWith(QLatin1String("/styles"))) {
             const QByteArray st = zip->read(rel.target, error);
             if (st.isEmpty()) return false;
@@ -226,20 +236,34 @@ bool XlsxReader::load(QString* error) {
     return true;
 }
 
-bool XlsxReader::loadSharedStrings(const QString& path, QString* error) {
-    ZipMember m(*zip);
-    if (!m.openMember(path, error)) return false;
-    XmlScanner s(m);
-    auto failed = [&] {
-        if (error) *error = m.finish() ? s.error() : m.failure();
+bool XlsxReader::openSharedStrings(const QString& path, QString* error) {
+    sharedMember = std::make_unique<ZipMember>(*zip);
+    if (!sharedMember->openMember(path, error)) return false;
+    sharedXml = std::make_unique<XmlScanner>(*sharedMember);
+    if (!sharedXml->begin()) sharedError = sharedMember->finish() ? sharedXml->error() : sharedMember->failure();
+    if (readSharedStrings(0)) return true;
+    if (error) *error = sharedError;
+    return false;
+}
+
+bool XlsxReader::readSharedStrings(qint64 index) {
+    if (!sharedError.isEmpty()) return false;
+    if (!sharedXml) return true;  // all read
+    XmlScanner& s = *sharedXml;
+    auto failed = [&](const QString& why) {
+        sharedError = sharedMember->finish() ? why : sharedMember->failure();
         return false;
     };
-    if (!s.begin()) return failed();
     std::string text;
-    for (;;) {
+    while (index < 0 || qint64(sharedEnds.size()) <= index) {
         const XmlScanner::Token& t = s.next();
-        if (t.type == XmlScanner::Error) return failed();
-        if (t.type == XmlScanner::Eof) break;
+        if (t.type == XmlScanner::Error) return failed(s.error());
+        if (t.type == XmlScanner::Eof) {
+            if (s.depth() > 0) return failed(kBadXml.arg(QStringLiteral("共享文本不完整")));
+            sharedXml.reset();
+            sharedMember.reset();
+            return true;
+        }
         if (t.type != XmlScanner::Start || t.local != "si") continue;
         // The text runs of the item; phonetic guides are not shown in the cell.
         text.clear();
@@ -250,34 +274,33 @@ bool XlsxReader::loadSharedStrings(const QString& path, QString* error) {
             const int outer = s.depth() - 1;
             for (;;) {
                 const XmlScanner::Token& u = s.next();
-                if (u.type == XmlScanner::Error) return failed();
+                if (u.type == XmlScanner::Error) return failed(s.error());
                 if (u.type == XmlScanner::Eof) break;
                 if (u.type == XmlScanner::End && s.depth() == outer) break;
                 if (u.type != XmlScanner::Start) continue;
                 if (u.local == "rPh") {
-                    if (!s.skipElement()) return failed();
+                    if (!s.skipElement()) return failed(s.error());
                 } else if (u.local == "t") {
-                    if (!s.readElementText(&text)) return failed();
+                    if (!s.readElementText(&text)) return failed(s.error());
                 }
             }
         }
-        if (sharedText.size() + text.size() > std::numeric_limits<quint32>::max()) {
-            if (error) *error = kBadXml.arg(QStringLiteral("共享文本过多"));
-            return false;
-        }
+        if (sharedText.size() + text.size() > std::numeric_limits<quint32>::max())
+            return failed(kBadXml.arg(QStringLiteral("共享文本过多")));
         sharedText += text;
         sharedEnds.push_back(quint32(sharedText.size()));
-    }
-    if (s.depth() > 0) {
-        if (error) *error = kBadXml.arg(QStringLiteral("共享文本不完整"));
-        return false;
     }
     return true;
 }
 
-std::string_view XlsxReader::sharedUtf8(std::string_view index) const {
+std::string_view XlsxReader::sharedUtf8(std::string_view index) {
     const qint64 i = wholeNumber(index);
-    if (i < 0 || i >= qint64(sharedEnds.size())) return {};
+    if (i < 0) return {};
+    if (i >= qint64(sharedEnds.size()) && !readSharedStrings(i)) {
+        fail(sharedError);
+        return {};
+    }
+    if (i >= qint64(sharedEnds.size())) return {};
     const quint32 from = i == 0 ? 0 : sharedEnds[size_t(i) - 1];
     return std::string_view(sharedText).substr(from, sharedEnds[size_t(i)] - from);
 }
@@ -496,6 +519,7 @@ bool XlsxReader::readRow(Row* row) {
                     value = value_;
                 }
                 if (col < maxColumns_) put(row, col, type_, int(style), value, hasInline);
+                if (failed()) return false;  // a shared string that could not be read
             } else if (!xml->skipElement()) {
                 return sheetFail(xml->error());
             }
@@ -510,8 +534,10 @@ bool XlsxReader::readRow(Row* row) {
             } else if (t.local == "sheetData") {
                 if (inRow || xml->depth() != dataDepth - 1) return sheetFail(kBadXml.arg(QStringLiteral("标记不匹配")));
                 ended = true;
-                // The rows read are only as good as the whole member.
+                // The rows read are only as good as the whole member, and
+                // the shared strings theirs.
                 if (!member->finish()) return fail(member->failure());
+                if (!readSharedStrings(-1)) return fail(sharedError);
                 return false;
             }
         }
