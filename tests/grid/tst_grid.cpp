@@ -163,8 +163,40 @@ private slots:
         QCOMPARE(d->columnWidth(0), 77);
         QVERIFY(!d->isColumnHidden(2));
 
+        // A stored width of nearly nothing is no width: the column fits.
+        {
+            platform::IniFile ini = config();
+            ini.writeString(QStringLiteral("TFM_X"), QStringLiteral("DBGRID1.W3"), QStringLiteral("3"));
+        }
+        auto e = view(QStringLiteral("DBGrid1"));
+        helpers->GridColsWidthLoad(e.get(), QStringLiteral("TFM_X"));
+        QVERIFY(!e->isColumnHidden(3));
+        QCOMPARE(e->columnWidth(3), c->columnWidth(3));
+
         helpers->GridColsWidthSave(a.get(), QString());
         QCOMPARE(sink.last(), QStringLiteral("保存表格列宽异常！"));
+    }
+
+    // A list first closed empty keeps no widths fitted to its headings
+    // alone (they would squeeze the names listed later), only those the
+    // user set; with rows the fit takes the cells in.
+    void emptyListKeepsNoFittedWidths() {
+        fill(0, 0);
+        auto v = view(QStringLiteral("DBGrid1"));
+        helpers->GridColsWidthLoad(v.get(), QStringLiteral("TFM_Y"));
+        v->setColumnWidth(2, 150);
+        helpers->GridColsWidthSave(v.get(), QStringLiteral("TFM_Y"));
+        QVERIFY(!config().valueExists(QStringLiteral("TFM_Y"), QStringLiteral("DBGRID1.W1")));
+        QCOMPARE(config().readString(QStringLiteral("TFM_Y"), QStringLiteral("DBGRID1.W2")), QStringLiteral("150"));
+
+        QVERIFY(QSqlQuery(db->db()).exec(QStringLiteral("INSERT INTO T VALUES(1, '武汉远航科技有限公司', '武汉', '')")));
+        auto w = view(QStringLiteral("DBGrid1"));
+        helpers->GridColsWidthLoad(w.get(), QStringLiteral("TFM_Y"));
+        const QFontMetrics fm(w->font());
+        QVERIFY(w->columnWidth(1) > fm.horizontalAdvance(w->model()->index(0, 1).data().toString()));
+        QCOMPARE(w->columnWidth(2), 150);
+        helpers->GridColsWidthSave(w.get(), QStringLiteral("TFM_Y"));
+        QCOMPARE(config().readInteger(QStringLiteral("TFM_Y"), QStringLiteral("DBGRID1.W1"), 0), w->columnWidth(1));
     }
 
     void columnDialog() {

@@ -34,6 +34,15 @@ bool listOpen(QTableView* grid) {
     return grid->model()->columnCount() > 0;
 }
 
+// A width no one could have dragged to (a grid closed before it was ever
+// laid out): no width at all, the column fits itself instead.
+bool noWidth(QTableView* grid, int width) {
+    return width > 0 && width < std::max(grid->horizontalHeader()->minimumSectionSize(), 16);
+}
+
+// Grid property: the widths fitted to an empty list, by column.
+const char* const kEmptyFit = "bpEmptyListWidths";
+
 QString widthKey(QTableView* grid, int column) {
     return grid->objectName().toUpper() + QStringLiteral(".W") + QString::number(column);
 }
@@ -100,8 +109,17 @@ void GridHelpers::GridColsWidthSave(QTableView* grid, const QString& section) {
     platform::IniFile& ini = settings_.OpenUserIniFile();
     const QString sec = section.toUpper();
     ini.beginBatch();
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        ini.writeInteger(sec, widthKey(grid, c), grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
+    // A width fitted to the headings of an empty list, left as it was, is
+    // no width: stored, it would squeeze the first names listed later.
+    const QVariantMap emptyFit = grid->property(kEmptyFit).toMap();
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const int w = grid->isColumnHidden(c) ? -1 : grid->columnWidth(c);
+        const QVariant fitted = emptyFit.value(QString::number(c));
+        if (w == 0 || noWidth(grid, w) || (fitted.isValid() && fitted.toInt() == w))
+            ini.deleteKey(sec, widthKey(grid, c));
+        else
+            ini.writeInteger(sec, widthKey(grid, c), w);
+    }
     ini.endBatch();
 }
 
@@ -113,10 +131,16 @@ void GridHelpers::GridColsWidthLoad(QTableView* grid, const QString& section) {
     platform::IniFile& ini = settings_.OpenUserIniFile();
     if (!listOpen(grid)) return;
     const QString sec = section.toUpper();
+    const bool empty = grid->model()->rowCount() == 0;
+    QVariantMap emptyFit;
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const QString key = widthKey(grid, c);
+        int w = ini.valueExists(sec, key) ? ini.readInteger(sec, key, kDefaultWidth) : 0;
         // A column nobody sized fits its heading and what the first screen shows.
-        const int w = ini.valueExists(sec, widthKey(grid, c)) ? ini.readInteger(sec, widthKey(grid, c), kDefaultWidth)
-                                                             : fittedWidth(grid, c);
+        if (!ini.valueExists(sec, key) || noWidth(grid, w)) {
+            w = fittedWidth(grid, c);
+            if (empty) emptyFit.insert(QString::number(c), w);
+        }
         if (w > 0) {
             grid->setColumnHidden(c, false);
             grid->setColumnWidth(c, w);
@@ -124,6 +148,7 @@ void GridHelpers::GridColsWidthLoad(QTableView* grid, const QString& section) {
             grid->setColumnHidden(c, true);
         }
     }
+    grid->setProperty(kEmptyFit, emptyFit);
 }
 
 void GridHelpers::GridColsConfigration(QTableView* grid, const QString& section, QWidget* parent) {
