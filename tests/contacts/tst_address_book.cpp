@@ -227,6 +227,29 @@ private slots:
         QCOMPARE(w.model()->data(w.model()->index(0, nameCol)).toString(), QStringLiteral("甲公司"));
     }
 
+    // The kept window, shown again after another process imported, counts
+    // the table afresh, whatever the filter.
+    void totalCountedAtEveryShow() {
+        contacts::AddressBookWindow w(services);
+        w.showUnitType(contacts::kOtherUnit);
+        w.show();
+        QCOMPARE(w.statusText(1), QStringLiteral("系统共有[0]条."));
+        w.reject();
+        {
+            store::Database other;  // the importing process's own connection
+            QVERIFY(other.openSecond(*db));
+            for (int i = 1; i <= 5; ++i) {
+                TPerson p;
+                p.Name = QStringLiteral("导入%1").arg(i);
+                p.UnitType = contacts::kOtherUnit;
+                QVERIFY(contacts::PersonStore(other).savePerson(p) > 0);
+            }
+        }
+        w.show();
+        QCOMPARE(listed(w).size(), 5);
+        QCOMPARE(w.statusText(1), QStringLiteral("系统共有[5]条."));
+    }
+
     void pickMode() {
         sample();
         const int firstOther = count(QStringLiteral("\"单位类型\" = '往来单位'"));

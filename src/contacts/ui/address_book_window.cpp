@@ -252,6 +252,11 @@ AddressBookWindow::AddressBookWindow(ContactServices& services, QWidget* parent)
     refreshTree();
     query_.sortColumn = QStringLiteral("全称");
     query_.sortDir = QStringLiteral("DESC");
+    showTotal();
+}
+
+// The whole table, counted afresh: another process may have imported since.
+void AddressBookWindow::showTotal() {
     status_[1]->setText(QStringLiteral("系统共有[") + QString::number(PersonStore(*s_.db).countPersons()) +
                         QStringLiteral("]条."));
 }
@@ -350,13 +355,13 @@ void AddressBookWindow::runAll() {
     const int n = totalRows();
     if (!property("customTitle").toBool())
         setWindowTitle(QStringLiteral("单位及客户资料管理(") + QString::number(n) + u')');
-    status_[1]->setText(QStringLiteral("系统共有[") + QString::number(n) + QStringLiteral("]条."));
     afterQuery();
     keyEdit_->clear();
     query_.key.clear();
 }
 
 void AddressBookWindow::afterQuery() {
+    showTotal();
     s_.grids->GridColsWidthLoad(grid_, kSection);
     const int sortCol = PersonQuery::columns().indexOf(query_.sortColumn);
     grid_->horizontalHeader()->setSortIndicatorShown(sortCol >= 0);
@@ -550,8 +555,6 @@ void AddressBookWindow::btRefreshClick() {
     runSearch();
     if (!property("customTitle").toBool())
         setWindowTitle(QStringLiteral("单位、客户管理(") + QString::number(totalRows()) + u')');
-    status_[1]->setText(QStringLiteral("系统共有[") + QString::number(PersonStore(*s_.db).countPersons()) +
-                        QStringLiteral("]条."));
     refreshTree();
 }
 

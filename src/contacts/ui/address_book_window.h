@@ -85,6 +85,7 @@ private:
     bool runSearch();
     void runAll();
     void afterQuery();
+    void showTotal();
     void updateSelectionInfo();
     void selectNode(const QString& text);
     int currentId() const;
