@@ -627,6 +627,33 @@ private slots:
         QTRY_VERIFY(!focus->isVisible());
     }
 
+    // The form prints a check box's caption beside its box: a click on that
+    // caption ticks the box (and again unticks it); a click farther away
+    // does not.
+    void clickOnACaptionOnTheFormTicksItsBox() {
+        Fixture f;
+        QVERIFY(f.open());
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        QWidget* panel = f.w->panelImgBg();
+        QCheckBox* box = nullptr;
+        for (QCheckBox* c : panel->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+            if (!box && c->isVisible()) box = c;
+        QVERIFY2(box, "the receipt form shows no check box of its own");
+        QVERIFY(!box->isChecked());
+        QLabel* picture = f.w->bgImage();
+        const QRect g = box->geometry();
+        const QPoint caption = picture->mapFrom(panel, QPoint(g.right() + 14, g.center().y()));
+        QVERIFY(!panel->childAt(picture->mapTo(panel, caption)) ||
+                panel->childAt(picture->mapTo(panel, caption)) == picture);
+        QTest::mouseClick(picture, Qt::LeftButton, {}, caption);
+        QVERIFY(box->isChecked());
+        QTest::mouseClick(picture, Qt::LeftButton, {}, caption);
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(picture, Qt::LeftButton, {}, picture->mapFrom(panel, QPoint(g.center().x(), g.bottom() + 40)));
+        QVERIFY(!box->isChecked());
+    }
+
     void checkItemsFromTemplateTitles() {
         Fixture f;
         QVERIFY(f.open());

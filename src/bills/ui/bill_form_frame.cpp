@@ -1243,6 +1243,28 @@ void BillFormFrame::btCloseClick() {
     else close();
 }
 
+namespace {
+
+// The check box whose caption on the form picture lies at a point of the
+// panel: the nearest one on that line ending left of it, within a caption's
+// reach. The form prints the captions; the controls are only the boxes.
+QCheckBox* checkBoxCaptionedAt(QWidget* panel, const QPoint& at) {
+    constexpr int kReach = 110;  // pixels: a caption of up to six characters
+    QCheckBox* best = nullptr;
+    int bestGap = kReach + 1;
+    for (QCheckBox* c : panel->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+        if (!c->isVisible() || !c->isEnabled()) continue;
+        const QRect g = c->geometry();
+        const int gap = at.x() - g.right();
+        if (gap <= 0 || gap >= bestGap || at.y() < g.top() - 4 || at.y() > g.bottom() + 4) continue;
+        best = c;
+        bestGap = gap;
+    }
+    return best;
+}
+
+}  // namespace
+
 bool BillFormFrame::eventFilter(QObject* watched, QEvent* event) {
     if (hoverMark_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -1254,6 +1276,12 @@ bool BillFormFrame::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == bgImage_ && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = bgImage_->mapTo(panelImgBg_, static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (QCheckBox* c = checkBoxCaptionedAt(panelImgBg_, at)) {
+            c->setFocus(Qt::MouseFocusReason);
+            c->toggle();
+            return true;
+        }
         if (!selDate_->isHidden()) selDate_->setFocus();
         else if (QWidget* w = item(QStringLiteral("zdNianYueRi")); w && !w->isHidden()) w->setFocus();
         else typeList_->setFocus();
