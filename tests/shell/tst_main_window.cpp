@@ -31,6 +31,7 @@
 #include "printing/print_job.h"
 #include "shell/ui/desktop_look.h"
 #include "shell/ui/main_window.h"
+#include "store/backup.h"
 #include "store/database.h"
 #include "support/data_folder_fixture.h"
 
@@ -132,7 +133,8 @@ private slots:
         row("MenuSsSet", "省市代码设置(&O)", -1);
         row("N23", "用户管理", -1);
         row("mSwitchUser", "操作员切换", -1);
-        row("mBackupDB", "备份数据库", -1);
+        row("mBackupDB", "备份数据库…", 1);
+        row("mRestoreDB", "从备份恢复…", 1);
         row("mItem_config", "系统选项(&Y)", 1);
         row("mPopPrint", "打印前弹出打印机配置窗口", 1);
         row("mNeedLogin", "进入系统需要密码验证", 1);
@@ -377,6 +379,80 @@ private slots:
         w.menuAction(QStringLiteral("ExitSystem"))->trigger();
         QVERIFY(w.terminateRequested());
         QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());
+    }
+
+    // "备份数据库…" writes the copy where the clerk chose; "从备份恢复…"
+    // refuses a file that is no database, and otherwise puts the backup in
+    // place of the database, keeps the one it replaces and starts the
+    // program again on it.
+    void backupAndRestoreFromTheMenu() {
+        MainWindow& w = window();
+        QString chosen;
+        QStringList asked;
+        w.setFileChooser([&](const QString& caption, const QString& proposed, const QString&, bool save) {
+            asked << caption + (save ? QStringLiteral(" 保存 ") : QStringLiteral(" 打开 ")) + proposed;
+            return chosen;
+        });
+        int restarts = 0;
+        w.setRestartHook([&restarts] { ++restarts; });
+        auto contacts = [](const QString& dbFile) {
+            store::Database d;
+            if (!d.open(dbFile)) return -1;
+            QSqlQuery q(d.db());
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM CKPersonalInfoTable WHERE \"全称\" = '恢复后不见'"));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+
+        // A cancelled dialog does nothing.
+        w.menuAction(QStringLiteral("mBackupDB"))->trigger();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].startsWith(QStringLiteral("备份数据库 保存 ") + fx_->path() + QStringLiteral("Data/backup/EPData-")),
+                 qPrintable(asked[0]));
+        QVERIFY(sink_.messages.empty());
+
+        chosen = fx_->path() + QStringLiteral("我的备份.ini");
+        w.menuAction(QStringLiteral("mBackupDB"))->trigger();
+        QCOMPARE(sink_.last(), QStringLiteral("数据库已备份到：\n") + QDir::toNativeSeparators(chosen));
+        QVERIFY(store::isBillprintDatabase(chosen));
+        QSqlQuery q(w.database().db());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO CKPersonalInfoTable (\"全称\") VALUES ('恢复后不见')")));
+
+        // Not a database: refused, nothing closed.
+        const QString junk = fx_->path() + QStringLiteral("junk.ini");
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Section]\nkey=value\n");
+        }
+        chosen = junk;
+        sink_.clear();
+        w.menuAction(QStringLiteral("mRestoreDB"))->trigger();
+        QVERIFY2(sink_.last().startsWith(QStringLiteral("不能从这个文件恢复：")), qPrintable(sink_.last()));
+        QVERIFY(w.database().isOpen());
+        QCOMPARE(restarts, 0);
+
+        // Said no: nothing changes.
+        chosen = fx_->path() + QStringLiteral("我的备份.ini");
+        sink_.clear();
+        sink_.answers = {false};
+        w.menuAction(QStringLiteral("mRestoreDB"))->trigger();
+        QVERIFY(sink_.messages.back().text.startsWith(QStringLiteral("从备份恢复会用下面的备份替换现在的全部数据")));
+        QVERIFY(w.database().isOpen());
+        QCOMPARE(restarts, 0);
+
+        sink_.clear();
+        sink_.answers = {true};
+        w.menuAction(QStringLiteral("mRestoreDB"))->trigger();
+        QCOMPARE(restarts, 1);
+        QVERIFY(!w.database().isOpen());
+        QVERIFY2(sink_.last().startsWith(QStringLiteral("已从备份恢复：")), qPrintable(sink_.last()));
+        QVERIFY(sink_.last().endsWith(QStringLiteral("程序现在重新打开。")));
+        QCOMPARE(contacts(fx_->path() + QStringLiteral("Data/EPData.ini")), 0);
+        const QStringList kept =
+            QDir(fx_->path() + QStringLiteral("Data/backup")).entryList({QStringLiteral("EPData-before-restore-*")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(contacts(fx_->path() + QStringLiteral("Data/backup/") + kept[0]), 1);
+        QVERIFY(sink_.last().contains(kept[0]));
     }
 
     void toolBarFollowsConfig() {

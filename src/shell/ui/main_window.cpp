@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -209,7 +210,9 @@ void MainWindow::buildMenu() {
     addCommand(system, "MenuSsSet", QStringLiteral("省市代码设置(&O)"));
     addCommand(system, "N23", QStringLiteral("用户管理"));
     addCommand(system, "mSwitchUser", QStringLiteral("操作员切换"));
-    addCommand(system, "mBackupDB", QStringLiteral("备份数据库"));
+    system->addSeparator();
+    addCommand(system, "mBackupDB", QStringLiteral("备份数据库…"));
+    addCommand(system, "mRestoreDB", QStringLiteral("从备份恢复…"));
     system->addSeparator();
     QMenu* config = addSubMenu(system, "mItem_config", QStringLiteral("系统选项(&Y)"));
     const std::pair<const char*, QString> toggles[] = {
@@ -574,8 +577,22 @@ void MainWindow::ExitSystemClick() {
 void MainWindow::mRestartMeClick() {
     if (!alert(QStringLiteral("确定要重开软件吗?"), QStringLiteral("重启软件"), true)) return;
     if (!closeBillWindows()) return;
+    restartProgram();
+}
+
+void MainWindow::restartProgram() {
+    if (restartHook_) {
+        restartHook_();
+        return;
+    }
     QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     quitApplication();
+}
+
+QString MainWindow::chooseFile(const QString& caption, const QString& proposed, const QString& filter, bool save) {
+    if (fileChooser_) return fileChooser_(caption, proposed, filter, save);
+    return save ? QFileDialog::getSaveFileName(this, caption, proposed, filter)
+                : QFileDialog::getOpenFileName(this, caption, proposed, filter);
 }
 
 QStringList MainWindow::installedPrinters() const {

@@ -105,6 +105,19 @@ public:
     bool startupLogin();
     // Who works now: the status bar shows it.
     void setCurrentUser(const QString& name, const QString& role);
+    // Asks each bill window to close; false when one stays open.
+    bool closeBillWindows();
+    // The file dialogs of the main window's own commands (backup, restore):
+    // caption, proposed file or folder, filter, save or open → the file
+    // chosen, empty when cancelled. Qt's dialogs unless a chooser is set.
+    using FileChooser = std::function<QString(const QString& caption, const QString& proposed,
+                                              const QString& filter, bool save)>;
+    void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
+    QString chooseFile(const QString& caption, const QString& proposed, const QString& filter, bool save);
+    // Ends this run and starts the program again on the same data folder
+    // (restart, restore); a hook replaces it where no new process may start.
+    void setRestartHook(std::function<void()> hook) { restartHook_ = std::move(hook); }
+    void restartProgram();
     // Opens a bill window through its factory; false when refused or none.
     bool openBillWindow(const QString& commandName);
     bool hasBillWindowFactory(const QString& commandName) const { return billFactories_.contains(commandName); }
@@ -166,8 +179,6 @@ private:
     void lockScreen();
     void showAbout();
     void quitApplication();
-    // Asks each bill window to close; false when one stays open.
-    bool closeBillWindows();
 
     store::Database db_;
     std::unique_ptr<store::Settings> settings_;
@@ -191,6 +202,8 @@ private:
     OptionGuard optionGuard_;
     bool loginDone_ = false;
     QList<std::function<void(MainWindow&)>> startupSteps_;
+    FileChooser fileChooser_;
+    std::function<void()> restartHook_;
 };
 
 }  // namespace shell

@@ -27,7 +27,7 @@ void MainWindow::wireWindows() {
     wireContactWindows(*this);
     // Users, login and the operator switch (user_wiring.cpp).
     wireUserWindows(*this);
-    // The daily copy of the database and "备份数据库" (backup_wiring.cpp).
+    // The daily copy of the database, "备份数据库…" and "从备份恢复…" (backup_wiring.cpp).
     wireBackups(*this);
 
     // Dictionaries, currencies, province codes: created on first use, kept.
