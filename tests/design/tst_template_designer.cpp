@@ -182,6 +182,10 @@ private slots:
         QVERIFY2(view->viewport()->rect().contains(page), qPrintable(QString::number(w->zoom())));
         QTest::mouseClick(child<QToolButton>("btZoom100"), Qt::LeftButton);
         QCOMPARE(w->zoom(), 100);
+        QTest::keyClick(w.get(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(w->zoom(), 110);
+        QTest::keyClick(w.get(), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(w->zoom(), 100);
     }
 
     // "满屏" and "返回" leave the button where it was in the tool row.

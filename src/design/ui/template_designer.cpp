@@ -562,7 +562,8 @@ void TemplateDesigner::buildTools(QHBoxLayout* tools) {
     cbZoom_->addItems({QStringLiteral("150"), QStringLiteral("120"), QStringLiteral("100"),
                        QStringLiteral("80"), QStringLiteral("50")});
     cbZoom_->setCurrentText(QStringLiteral("100"));
-    cbZoom_->setToolTip(QStringLiteral("缩放百分比；在页面上按住 Ctrl 滚动滚轮也可缩放"));
+    cbZoom_->setToolTip(
+        QStringLiteral("缩放百分比；在页面上按住 Ctrl 滚动滚轮，或按 Ctrl+加号/减号也可缩放"));
     tools->addWidget(cbZoom_);
     tools->addWidget(new QLabel(QStringLiteral("%"), this));
     connect(cbZoom_, &QComboBox::activated, this, [this] { setZoom(cbZoom_->currentText()); });
@@ -577,9 +578,23 @@ void TemplateDesigner::buildTools(QHBoxLayout* tools) {
     auto* actual = new QToolButton(this);
     actual->setObjectName(QStringLiteral("btZoom100"));
     actual->setText(QStringLiteral("100%"));
-    actual->setToolTip(QStringLiteral("实际大小"));
+    actual->setToolTip(QStringLiteral("实际大小 (Ctrl+0)"));
     tools->addWidget(actual);
     connect(actual, &QToolButton::clicked, this, [this] { zoomTo(100); });
+    // The same from the keyboard: Ctrl+加号/减号 a step, Ctrl+0 actual size.
+    const std::pair<QList<QKeySequence>, std::function<void()>> keys[] = {
+        {QKeySequence::keyBindings(QKeySequence::ZoomIn),
+         [this] { zoomTo(int(std::lround(zoom_ * 1.1))); }},
+        {QKeySequence::keyBindings(QKeySequence::ZoomOut),
+         [this] { zoomTo(int(std::lround(zoom_ / 1.1))); }},
+        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { zoomTo(100); }}};
+    for (const auto& [sequences, run] : keys) {
+        auto* a = new QAction(this);
+        a->setShortcuts(sequences);
+        connect(a, &QAction::triggered, this, run);
+        addAction(a);
+    }
+
     separator();
 
     ckGrid_ = new QCheckBox(QStringLiteral("网格"), this);
