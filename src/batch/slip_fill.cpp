@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "bills/express/express_items.h"
 #include "bills/express/express_logic.h"
 #include "platform/ini_file.h"
 #include "printing/amount_words.h"
@@ -9,38 +10,40 @@
 
 namespace batch {
 
+namespace items = bills::express::items;
+
 const std::vector<SlipColumn>& slipColumns() {
     static const std::vector<SlipColumn> c = {
-        {QStringLiteral("全称"), QStringLiteral("zdSKR"), false},
-        {QStringLiteral("联系人"), QStringLiteral("zdSKRLXR"), false},
-        {QStringLiteral("电话"), QStringLiteral("zdskrDH"), false},
-        {QStringLiteral("手机"), QStringLiteral("skrHandset"), false},
-        {QStringLiteral("国家"), QStringLiteral("edtCountryDest"), false},
-        {QStringLiteral("省"), QStringLiteral("zdSKRS"), false},
-        {QStringLiteral("市"), QStringLiteral("zdSKRXS"), false},
-        {QStringLiteral("镇区"), QStringLiteral("edtSJRTown"), false},
-        {QStringLiteral("地址"), QStringLiteral("zdSkrDZ"), false},
-        {QStringLiteral("邮编"), QStringLiteral("zdSKRYB"), false},
-        {QStringLiteral("目的站"), QStringLiteral("cbDestSite"), true},
-        {QStringLiteral("内件说明"), QStringLiteral("zdWPNR"), true},
-        {QStringLiteral("金额大写1"), QStringLiteral("zdJEDX1"), true},
-        {QStringLiteral("件数"), QStringLiteral("edtAmount"), true},
-        {QStringLiteral("重量"), QStringLiteral("edtWeight"), true},
-        {QStringLiteral("费用"), QStringLiteral("edtMoney"), true},
-        {QStringLiteral("备注"), QStringLiteral("zdBz"), true},
-        {QStringLiteral("代收金额"), QStringLiteral("zdDaisJE"), true},
-        {QStringLiteral("手续费"), QStringLiteral("zdShouxuFee"), true},
-        {QStringLiteral("体积"), QStringLiteral("zdTiJi"), true},
-        {QStringLiteral("保价金额"), QStringLiteral("zdBJJE"), true},
-        {QStringLiteral("保价费"), QStringLiteral("zdBJFee"), true},
-        {QStringLiteral("运费"), QStringLiteral("zdYunFee"), true},
-        {QStringLiteral("送货费"), QStringLiteral("zdSongHFee"), true},
-        {QStringLiteral("加急费"), QStringLiteral("zdJiaJiFee"), true},
-        {QStringLiteral("其他费"), QStringLiteral("zdQiTaFee"), true},
-        {QStringLiteral("包装费"), QStringLiteral("zdBaoZFee"), true},
-        {QStringLiteral("自定义3"), QStringLiteral("zdDef3"), true},
-        {QStringLiteral("自定义4"), QStringLiteral("zdDef4"), true},
-        {QStringLiteral("自定义5"), QStringLiteral("zdDef5"), true},
+        {QStringLiteral("全称"), items::zdSKR, false},
+        {QStringLiteral("联系人"), items::zdSKRLXR, false},
+        {QStringLiteral("电话"), items::zdskrDH, false},
+        {QStringLiteral("手机"), items::skrHandset, false},
+        {QStringLiteral("国家"), items::edtCountryDest, false},
+        {QStringLiteral("省"), items::zdSKRS, false},
+        {QStringLiteral("市"), items::zdSKRXS, false},
+        {QStringLiteral("镇区"), items::edtSJRTown, false},
+        {QStringLiteral("地址"), items::zdSkrDZ, false},
+        {QStringLiteral("邮编"), items::zdSKRYB, false},
+        {QStringLiteral("目的站"), items::cbDestSite, true},
+        {QStringLiteral("内件说明"), items::zdWPNR, true},
+        {QStringLiteral("金额大写1"), items::zdJEDX1, true},
+        {QStringLiteral("件数"), items::edtAmount, true},
+        {QStringLiteral("重量"), items::edtWeight, true},
+        {QStringLiteral("费用"), items::edtMoney, true},
+        {QStringLiteral("备注"), items::zdBz, true},
+        {QStringLiteral("代收金额"), items::zdDaisJE, true},
+        {QStringLiteral("手续费"), items::zdShouxuFee, true},
+        {QStringLiteral("体积"), items::zdTiJi, true},
+        {QStringLiteral("保价金额"), items::zdBJJE, true},
+        {QStringLiteral("保价费"), items::zdBJFee, true},
+        {QStringLiteral("运费"), items::zdYunFee, true},
+        {QStringLiteral("送货费"), items::zdSongHFee, true},
+        {QStringLiteral("加急费"), items::zdJiaJiFee, true},
+        {QStringLiteral("其他费"), items::zdQiTaFee, true},
+        {QStringLiteral("包装费"), items::zdBaoZFee, true},
+        {QStringLiteral("自定义3"), items::zdDef(3), true},
+        {QStringLiteral("自定义4"), items::zdDef(4), true},
+        {QStringLiteral("自定义5"), items::zdDef(5), true},
     };
     return c;
 }
@@ -98,15 +101,15 @@ SlipFiller SlipFiller::fromLayoutCache(const platform::IniFile* ini) {
         const LayoutCache::Placement p = LayoutCache::placementFromIni(ini, name);
         base.setValue(name, p.defaultValue);
         if (!p.visible) base.setHidden(name);
-        if (!p.visible && name.compare(QLatin1String("skrHandset"), Qt::CaseInsensitive) == 0)
+        if (!p.visible && name.compare(items::skrHandset, Qt::CaseInsensitive) == 0)
             rules.handsetHidden = true;
     }
     // The date prints only with its option on, as today's date.
     if (LayoutCache::getInifCheckConfigByName(ini, QStringLiteral("cfgWantPrintRQ")) == QLatin1String("1")) {
         const QDate d = QDate::currentDate();
-        base.setValue(QStringLiteral("zdNian"), printing::yearItemText(d.year(), false));
-        base.setValue(QStringLiteral("zdYue"), printing::twoDigitItemText(d.month()));
-        base.setValue(QStringLiteral("zdRi"), printing::twoDigitItemText(d.day()));
+        base.setValue(items::zdNian, printing::yearItemText(d.year(), false));
+        base.setValue(items::zdYue, printing::twoDigitItemText(d.month()));
+        base.setValue(items::zdRi, printing::twoDigitItemText(d.day()));
     } else {
         for (const QString& n : bills::express::dateItems()) base.setHidden(n);
     }
@@ -120,10 +123,10 @@ std::vector<SlipValue> SlipFiller::entries(const QHash<QString, QString>& row,
                                            const std::function<bool(const QString&)>& shown) const {
     std::vector<SlipValue> out;
     for (SlipValue& v : slipValuesForRow(row, shown, rules_.handsetHidden)) {
-        const bool city = v.control == QLatin1String("zdSKRXS");
+        const bool city = v.control == items::zdSKRXS;
         out.push_back(std::move(v));
         // The city change rule; a shown station column, filled later, wins.
-        if (city && rules_.destIsCity) out.push_back({QStringLiteral("cbDestSite"), out.back().value});
+        if (city && rules_.destIsCity) out.push_back({items::cbDestSite, out.back().value});
     }
     return out;
 }
@@ -133,7 +136,7 @@ printing::MapValueSource SlipFiller::valuesFor(const QHash<QString, QString>& ro
     printing::MapValueSource v = base_;
     for (const SlipValue& s : entries(row, shown)) {
         QString value = s.value;
-        if (s.control == QLatin1String("zdJEDX1") && !value.isEmpty()) {
+        if (s.control == items::zdJEDX1 && !value.isEmpty()) {
             // The amount field's leave rule: the figures in the slip's format.
             const auto r = bills::express::formatAmount(rules_.amountFormat, value);
             if (r.outcome != bills::express::AmountText::Outcome::Invalid) value = r.text;

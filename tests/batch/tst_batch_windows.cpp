@@ -159,7 +159,7 @@ private slots:
         f.w->setItemText("zdWPNR", QStringLiteral("茶叶"));
         f.w->setItemText("edtWeight", "2.5");
         f.w->btSaveCheckClick();
-        QCOMPARE(f.w->billId, 1);
+        QCOMPARE(f.w->billId(), 1);
         const QString caption = f.w->caption();
         for (int i = 1; i <= 5; ++i) f.add(QStringLiteral("R%1").arg(i), QStringLiteral("1380000000%1").arg(i));
 
@@ -167,7 +167,7 @@ private slots:
         const auto pdf = testsupport::readPdfWords(f.pdf);
         QCOMPARE(int(pdf.pages.size()), 5);
         QVERIFY2(pdf.pageText(4).contains("13800000005") && !pdf.pageText(4).contains(QStringLiteral("张伟")), qPrintable(pdf.pageText(4)));
-        QCOMPARE(f.w->billId, 1);
+        QCOMPARE(f.w->billId(), 1);
         QCOMPARE(f.w->caption(), caption);
         QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("张伟"));
         QCOMPARE(f.w->itemText("skrHandset"), QString());
@@ -179,11 +179,11 @@ private slots:
         // A look at a row: the receiver shows, as a new slip; saving it keeps slip 1.
         QVERIFY(f.list->SendToCheckByID(QString::number(f.list->listedIds().first())));
         QCOMPARE(f.w->itemText("zdSKRLXR"), QStringLiteral("R1"));
-        QCOMPARE(f.w->billId, -1);
-        QVERIFY(!f.w->isSaved && !f.w->isHistory);
+        QCOMPARE(f.w->billId(), -1);
+        QVERIFY(!f.w->isSaved() && !f.w->isHistory());
         QCOMPARE(f.w->caption(), QStringLiteral("新快递单-ID=-1"));
         f.w->btSaveCheckClick();
-        QCOMPARE(f.w->billId, 2);
+        QCOMPARE(f.w->billId(), 2);
         QCOMPARE(stored(QStringLiteral("收件联系人")), QStringLiteral("张伟"));
         QCOMPARE(stored(QStringLiteral("物品内容")), QStringLiteral("茶叶"));
         QCOMPARE(stored(QStringLiteral("重量")), QStringLiteral("2.5"));

@@ -1,7 +1,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "bills/amount_sheet.h"
 #include "bills/bill_history.h"
+#include "bills/bill_state.h"
 #include "bills/receipts/receipt_logic.h"
 #include "store/database.h"
 #include "support/data_folder_fixture.h"
@@ -27,78 +29,153 @@ private slots:
         QTest::newRow("letters refused") << "2" << "1a" << false << "";
         QTest::newRow("several points refused") << "1.2.3" << "4" << false << "";
         QTest::newRow("lone point refused") << "2" << "." << false << "";
+        QTest::newRow("minus refused") << "-2" << "3" << false << "";
     }
     void lineProducts() {
         QFETCH(QString, qty);
         QFETCH(QString, price);
         QFETCH(bool, ok);
         QFETCH(QString, amount);
-        const auto r = receipts::lineProduct(qty, price);
-        QCOMPARE(r.ok, ok);
-        if (ok) QCOMPARE(receipts::plainDecimalText(r.amount), amount);
+        const auto r = lineProduct(qty, price);
+        QCOMPARE(r.state == LineProduct::State::Ok, ok);
+        if (ok) QCOMPARE(r.text, amount);
     }
 
     void limits_data() {
         QTest::addColumn<QString>("format");
-        QTest::addColumn<double>("limit");
+        QTest::addColumn<qint64>("limit");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("thousands") << "     0000.00 千位发票" << 9999.99 << "9999.99 ";
-        QTest::newRow("hundred million") << "000000000.00 亿位发票" << 999999999.99 << "999999999.99 ";
-        QTest::newRow("empty means hundreds") << "" << 999.99 << "999.99 ";
+        QTest::newRow("thousands") << "     0000.00 千位发票" << qint64(999999) << "9999.99 ";
+        QTest::newRow("hundred million") << "000000000.00 亿位发票" << qint64(99999999999) << "999999999.99 ";
+        QTest::newRow("empty means hundreds") << "" << qint64(99999) << "999.99 ";
     }
     void limits() {
         QFETCH(QString, format);
-        QFETCH(double, limit);
+        QFETCH(qint64, limit);
         QFETCH(QString, kept);
-        const auto l = receipts::amountLimit(format);
+        const auto l = digitRange(format);
         QCOMPARE(l.limit, limit);
         QCOMPARE(l.kept, kept);
     }
 
-    void overflowMessageText() {
-        QCOMPARE(receipts::overflowMessage(12000, receipts::amountLimit(QStringLiteral("     0000.00 千位发票"))),
+    // The receipt sums the lines it shows, in cents, within its digit range.
+    void receiptSums() {
+        AmountSheet sheet(AmountRules::receipt());
+        sheet.setDigitRange(QStringLiteral("     0000.00 千位发票"));
+        auto s = sheet.sum({QStringLiteral("6000"), QStringLiteral("6000")});
+        QCOMPARE(s.refused.message,
                  QStringLiteral("溢出，发票金额合计“12000”大于限位[9999.99 ],请重填金额数量或者修改发票模版设置~"));
+        QCOMPARE(s.cents, Cents(0));
+        // 0.1 + 0.2 is 0.30, not more; a hidden line does not count.
+        sheet.setDigitRange(QStringLiteral("       00.00 十位发票"));
+        s = sheet.sum({QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("50")}, {true, true, false});
+        QVERIFY(!s.refused);
+        QCOMPARE(s.cents, Cents(30));
+        s = sheet.sum({QStringLiteral("1"), QStringLiteral("x")});
+        QCOMPARE(s.refused.message, QStringLiteral("金额汇总合计失败-x"));
+        QVERIFY(s.refused.error);
     }
 
     void totalTexts_data() {
-        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("cents");
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("rmbPrefix");
         QTest::addColumn<bool>("yuan");
         QTest::addColumn<QString>("printed");
         QTest::addColumn<QString>("words");
-        QTest::newRow("rmb") << 1234.5 << "人民币" << "￥" << false << false << "￥1,234.50" << "壹仟贰佰叁拾肆元伍角整";
-        QTest::newRow("rmb prefixed") << 100.0 << "人民币" << "￥" << true << false << "￥100.00" << "人民币壹佰元整";
-        QTest::newRow("dollars") << 100.0 << "美元" << "US$" << false << false << "US$100.00" << "美元壹佰元整";
-        QTest::newRow("circle yuan") << 100.0 << "人民币" << "￥" << false << true << "￥100.00" << "壹佰圆整";
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("rmb") << qint64(123450) << "人民币" << "￥" << false << false << "￥1,234.50" << "壹仟贰佰叁拾肆元伍角整"
+                             << "1234.50";
+        QTest::newRow("rmb prefixed") << qint64(10000) << "人民币" << "￥" << true << false << "￥100.00" << "人民币壹佰元整"
+                                      << "100.00";
+        QTest::newRow("dollars") << qint64(10000) << "美元" << "US$" << false << false << "US$100.00" << "美元壹佰元整"
+                                 << "100.00";
+        QTest::newRow("circle yuan") << qint64(10000) << "人民币" << "￥" << false << true << "￥100.00" << "壹佰圆整"
+                                     << "100.00";
     }
     void totalTexts() {
-        QFETCH(double, value);
+        QFETCH(qint64, cents);
         QFETCH(QString, currency);
         QFETCH(QString, code);
         QFETCH(bool, rmbPrefix);
         QFETCH(bool, yuan);
-        QFETCH(QString, printed);
-        QFETCH(QString, words);
-        receipts::TotalOptions o;
+        AmountSheet sheet(AmountRules::receipt());
+        AmountOptions o;
         o.rmbPrefix = rmbPrefix;
         o.yuanAsCircle = yuan;
-        const auto t = receipts::totalTexts(value, o, code, currency);
-        QCOMPARE(t.printed, printed);
-        QCOMPARE(t.capitals, words);
-        QCOMPARE(t.figures, receipts::plainDecimalText(value) == QLatin1String("1234.5") ? QStringLiteral("1234.50")
-                                                                                       : QStringLiteral("100.00"));
+        sheet.setOptions(o);
+        sheet.setCurrency(currency, code);
+        const auto t = sheet.total(cents);
+        QTEST(t.printed, "printed");
+        QTEST(t.words, "words");
+        QTEST(t.figures, "figures");
+        // The figure boxes of the total: 1234.50 → 1 2 3 4 5 0 from 仟 to 分.
+        if (cents == 123450) QCOMPARE(t.grid.figures[printing::QY] + t.grid.figures[printing::F], QStringLiteral("10"));
     }
 
     void totalChecks() {
-        double v = 0;
-        QCOMPARE(receipts::checkTotal(QStringLiteral("999999999.99"), &v), receipts::TotalCheck::Ok);
-        QCOMPARE(receipts::checkTotal(QStringLiteral("1000000000"), &v), receipts::TotalCheck::OutOfRange);
-        QCOMPARE(receipts::checkTotal(QStringLiteral("-1"), &v), receipts::TotalCheck::OutOfRange);
-        QCOMPARE(receipts::checkTotal(QStringLiteral("12a"), &v), receipts::TotalCheck::NotANumber);
-        QCOMPARE(receipts::checkTotal(QString(), &v), receipts::TotalCheck::Ok);
-        QCOMPARE(v, 0.0);
+        AmountSheet receipt(AmountRules::receipt());
+        QVERIFY(!receipt.checkTotal(QStringLiteral("999999999.99")).refused);
+        QCOMPARE(receipt.checkTotal(QStringLiteral("999999999.99")).cents, Cents(99999999999));
+        QCOMPARE(receipt.checkTotal(QStringLiteral("1000000000")).refused.message, kBelowRangeMessage);
+        QCOMPARE(receipt.checkTotal(QStringLiteral("-1")).refused.message, kBelowRangeMessage);
+        QCOMPARE(receipt.checkTotal(QStringLiteral("12a")).refused.message, kNotNumberMessage);
+        QVERIFY(!receipt.checkTotal(QString()).refused);
+        QCOMPARE(receipt.checkTotal(QString()).cents, Cents(0));
+    }
+
+    // What each command does to the bill a window shows, as one table.
+    void billStates_data() {
+        using P = BillState::Phase;
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<int>("billId");
+        QTest::addColumn<bool>("saved");
+        const auto row = [](const char* name, const char* steps, P p, int id, bool saved) {
+            QTest::newRow(name) << QString::fromUtf8(steps) << int(p) << id << saved;
+        };
+        row("a new bill", "", P::New, -1, false);
+        row("new, edited", "edit", P::New, -1, false);
+        row("saved", "save:7", P::Saved, 7, true);
+        row("saved, edited", "save:7 edit", P::Edited, 7, false);
+        row("edited, saved again", "save:7 edit save:7", P::Saved, 7, true);
+        row("saved, copied", "save:7 new", P::New, -1, false);
+        row("used bill opened", "open:3:已用", P::History, 3, true);
+        row("void bill opened", "open:3:作废", P::History, 3, true);
+        row("history, changed", "open:3:已用 edit", P::History, 3, false);
+        row("history saved as new", "open:3:已用 edit saveAsNew save:8", P::Saved, 8, true);
+        row("history, copied", "open:3:已用 new", P::New, -1, false);
+        row("number entered in advance", "open:4:未用", P::PreEntered, 4, false);
+        row("number without status yet", "open:4:", P::PreEntered, 4, false);
+        row("pre-entered, edited", "open:4:未用 edit", P::PreEntered, 4, false);
+        row("pre-entered, saved", "open:4:未用 save:4", P::Saved, 4, true);
+        row("kind without status", "open:5:-", P::History, 5, true);
+        row("no id opens a new bill", "save:7 open:0:", P::New, -1, false);
+        row("failed open keeps the bill", "save:7 openFailed:9", P::Saved, 7, true);
+        row("failed open, kind without status", "save:7 openFailed:9:-", P::History, 9, true);
+        row("save as new only from history", "save:7 saveAsNew", P::Saved, 7, true);
+    }
+    void billStates() {
+        QFETCH(QString, steps);
+        BillState st;
+        for (const QString& step : steps.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList p = step.split(u':');
+            // A trailing "-": a kind whose table keeps no status.
+            const bool hasStatus = p.last() != QLatin1String("-");
+            if (p[0] == QLatin1String("edit")) st.edit();
+            else if (p[0] == QLatin1String("new")) st.newBill();
+            else if (p[0] == QLatin1String("save")) st.saved(p[1].toInt());
+            else if (p[0] == QLatin1String("saveAsNew")) st.saveAsNew();
+            else if (p[0] == QLatin1String("open")) st.open(p[1].toInt(), hasStatus ? p[2] : QString(), hasStatus);
+            else if (p[0] == QLatin1String("openFailed")) st.openFailed(p[1].toInt(), hasStatus);
+            else QFAIL(qPrintable(step));
+        }
+        QFETCH(int, phase);
+        QCOMPARE(BillState::phaseName(st.phase()), BillState::phaseName(BillState::Phase(phase)));
+        QTEST(st.billId(), "billId");
+        QTEST(st.isSaved(), "saved");
+        QCOMPARE(st.isHistory(), st.phase() == BillState::Phase::History);
     }
 
     void verificationCodes() {

@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(wai, f.w->moneyCode() + QStringLiteral("294.00"));
         QVERIFY(f.w->btSaveCheckClick());
         QCOMPARE(f.sink.last(), QStringLiteral("【出口商品发票】填写保存成功！ "));
-        const int id = f.w->billId;
+        const int id = f.w->billId();
         QCOMPARE(f.w->caption(), QStringLiteral("出口商品发票-单号：%1").arg(id));
 
         QSqlQuery q(f.db.db());
@@ -192,16 +192,16 @@ private slots:
         QCOMPARE(g.w->itemText(QStringLiteral("zdRmbHJXX")), QStringLiteral("1999.88"));
         QCOMPARE(g.w->itemText(QStringLiteral("zdFobWaiHJXX")), g.w->moneyCode() + QStringLiteral("70.00"));
         QCOMPARE(g.w->SelDate()->date(), QDate(2024, 5, 18));
-        QVERIFY(g.w->isHistory);
+        QVERIFY(g.w->isHistory());
 
         // Saving a used invoice asks, and makes a new one.
         g.sink.answers = {true, false};
         QVERIFY(g.w->btSaveCheckClick());
         QCOMPARE(g.countRows(QStringLiteral("DataCKSPTable")), 2);
-        QVERIFY(g.w->billId != id);
+        QVERIFY(g.w->billId() != id);
 
         // A void invoice is not overwritten.
-        QVERIFY(q.exec(QStringLiteral("UPDATE DataCKSPTable SET \"票据状态\"='作废' WHERE \"流水号\"=%1").arg(g.w->billId)));
+        QVERIFY(q.exec(QStringLiteral("UPDATE DataCKSPTable SET \"票据状态\"='作废' WHERE \"流水号\"=%1").arg(g.w->billId())));
         g.w->setItemText(QStringLiteral("zdRemark"), QStringLiteral("改过"));
         QVERIFY(!g.w->btSaveCheckClick());
         QCOMPARE(g.sink.last(), QStringLiteral("票据已经作废,保存失败！"));
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(g.w->itemText(QStringLiteral("zdCheckNo")), QStringLiteral("00031752"));
         QCOMPARE(g.w->itemText(QStringLiteral("zdGouHComp")), QString());
         QCOMPARE(g.w->itemText(QStringLiteral("zdWaiHJXX")), QString());
-        QVERIFY(!g.w->isHistory);
+        QVERIFY(!g.w->isHistory());
         QCOMPARE(g.w->caption(), QStringLiteral("出口商品发票（流水号为：%1)").arg(pre));
     }
 

@@ -154,13 +154,13 @@ private slots:
         QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("2105.25"));
         f.w->btSaveCheckClick();
         QCOMPARE(f.sink.last(), QStringLiteral("新国际货运发票保存成功！ "));
-        const int id = f.w->billId;
+        const int id = f.w->billId();
         // Re-formatting derived texts keeps it saved; a stored item does not.
-        QVERIFY(f.w->isSaved);
+        QVERIFY(f.w->isSaved());
         f.w->option(QStringLiteral("cfgJEXXNeedQianFF"))->setChecked(true);
-        QVERIFY(f.w->isSaved);
+        QVERIFY(f.w->isSaved());
         f.w->setItemText(QStringLiteral("zdRemark"), QStringLiteral("zdRemark·值 "));
-        QVERIFY(!f.w->isSaved);
+        QVERIFY(!f.w->isSaved());
         f.w->setItemText(QStringLiteral("zdRemark"), QStringLiteral("zdRemark·值"));
 
         QSqlQuery q(f.db.db());

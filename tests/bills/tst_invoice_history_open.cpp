@@ -78,8 +78,8 @@ private slots:
         QCOMPARE(subs.size(), 1);
         auto* bill = qobject_cast<bills::ui::BillFormFrame*>(subs.first()->widget());
         QVERIFY(bill);
-        QCOMPARE(bill->billId, 1);
-        QVERIFY(bill->isHistory);
+        QCOMPARE(bill->billId(), 1);
+        QVERIFY(bill->isHistory());
         QCOMPARE(bill->itemText(item), value);
         QCOMPARE(bill->caption(), QStringLiteral("历史票据查看（流水号为：1)"));
         if (command == QLatin1String("mIVCKSPSearch")) {

@@ -1,10 +1,24 @@
 #include <QTest>
 
+#include "bills/amount_sheet.h"
 #include "bills/export_invoice/export_invoice_logic.h"
 #include "bills/freight_invoice/freight_invoice_logic.h"
 
 namespace ex = bills::export_invoice;
 namespace fr = bills::freight_invoice;
+using bills::AmountOptions;
+using bills::AmountRules;
+using bills::AmountSheet;
+using Totals = bills::AmountSheet::ForeignTotals;
+
+namespace {
+AmountSheet exportSheet(const AmountOptions& o = {}) {
+    AmountSheet s(AmountRules::exportInvoice());
+    s.setOptions(o);
+    s.setCurrency(QStringLiteral("美元"), QStringLiteral("USD"));
+    return s;
+}
+}  // namespace
 
 class TestInvoiceLogic : public QObject {
     Q_OBJECT
@@ -37,7 +51,7 @@ private slots:
         QFETCH(QString, price);
         QFETCH(int, state);
         QFETCH(QString, text);
-        const auto r = ex::lineSum(quantity, price);
+        const auto r = exportSheet().saleLine(quantity, price);
         QCOMPARE(int(r.state), state);
         QCOMPARE(r.text, text);
         if (state == 2) QVERIFY(!r.badText.isEmpty());
@@ -57,7 +71,7 @@ private slots:
     void exportAmountInText() {
         QFETCH(QString, text);
         QFETCH(qint64, cents);
-        const auto c = ex::amountInText(text);
+        const auto c = bills::amountInText(text);
         QCOMPARE(c.has_value(), cents >= 0);
         if (c) QCOMPARE(*c, cents);
     }
@@ -72,22 +86,22 @@ private slots:
         QTest::newRow("full-width colon") << "100：680" << qint64(100) << qint64(680) << "";
         QTest::newRow("thousands in rmb") << "1:1,000" << qint64(100) << qint64(100000) << "";
         QTest::newRow("rounded to the cent") << "3:1" << qint64(100) << qint64(33) << "";
-        QTest::newRow("empty") << "  " << qint64(100) << qint64(-1) << ex::kNoRateMessage;
-        QTest::newRow("no colon") << "680.23" << qint64(100) << qint64(-1) << ex::kBadRateMessage;
-        QTest::newRow("zero foreign") << "0:680" << qint64(100) << qint64(-1) << ex::kInvalidRateMessage;
-        QTest::newRow("zero rmb") << "100:0" << qint64(100) << qint64(-1) << ex::kInvalidRateMessage;
-        QTest::newRow("two points") << "1.0.0:7" << qint64(100) << qint64(-1) << ex::kBadRateMessage;
-        QTest::newRow("1000 characters") << QString(1000, u'9') << qint64(100) << qint64(-1) << ex::kBadRateMessage;
+        QTest::newRow("empty") << "  " << qint64(100) << qint64(-1) << bills::kNoRateMessage;
+        QTest::newRow("no colon") << "680.23" << qint64(100) << qint64(-1) << bills::kBadRateMessage;
+        QTest::newRow("zero foreign") << "0:680" << qint64(100) << qint64(-1) << bills::kInvalidRateMessage;
+        QTest::newRow("zero rmb") << "100:0" << qint64(100) << qint64(-1) << bills::kInvalidRateMessage;
+        QTest::newRow("two points") << "1.0.0:7" << qint64(100) << qint64(-1) << bills::kBadRateMessage;
+        QTest::newRow("1000 characters") << QString(1000, u'9') << qint64(100) << qint64(-1) << bills::kBadRateMessage;
     }
     void exportRates() {
         QFETCH(QString, rate);
         QFETCH(qint64, usdCents);
         QFETCH(qint64, rmbCents);
         QFETCH(QString, message);
-        const auto r = ex::parseRate(rate);
+        const auto r = bills::parseRate(rate);
         QCOMPARE(r.ok, rmbCents >= 0);
         QCOMPARE(r.message, message);
-        QCOMPARE(ex::convert(usdCents, r), rmbCents >= 0 ? rmbCents : 0);
+        QCOMPARE(bills::convert(usdCents, r), rmbCents >= 0 ? rmbCents : 0);
     }
 
     void exportRateTyping() {
@@ -101,14 +115,13 @@ private slots:
     }
 
     void exportTotals() {
-        ex::TotalOptions o;
-        o.codeInFigures = true;
+        AmountOptions o;
+        o.totalWithCode = true;
         o.nameBeforeWords = true;
         const QStringList sums = {QStringLiteral("1,234.50"), QString(), QStringLiteral("USD765.50")};
         const QStringList fobs = {QStringLiteral("USD1,000"), QStringLiteral("0.10")};
-        auto t = ex::computeTotals(sums, fobs, QStringLiteral("100:700"), o, QStringLiteral("USD"),
-                                   QStringLiteral("美元"));
-        QCOMPARE(int(t.error), int(ex::Totals::Error::None));
+        auto t = exportSheet(o).foreignTotals(sums, fobs, QStringLiteral("100:700"));
+        QCOMPARE(int(t.error), int(Totals::Error::None));
         QCOMPARE(t.waiXX, QStringLiteral("USD2000.00"));
         QCOMPARE(t.waiDX, QStringLiteral("美元贰仟元整"));
         QCOMPARE(t.rmbXX, QStringLiteral("RMB14000.00"));
@@ -118,17 +131,17 @@ private slots:
 
         // An invalid rate: RMB 0.00 and the words of zero, and the reason.
         o = {};
+        o.totalWithCode = false;
         o.rmbWordsPrefix = false;
-        t = ex::computeTotals(sums, {}, QStringLiteral("0:680"), o, QStringLiteral("USD"), QStringLiteral("美元"));
-        QCOMPARE(int(t.error), int(ex::Totals::Error::Rate));
-        QCOMPARE(t.message, ex::kInvalidRateMessage);
+        t = exportSheet(o).foreignTotals(sums, {}, QStringLiteral("0:680"));
+        QCOMPARE(int(t.error), int(Totals::Error::Rate));
+        QCOMPARE(t.message, bills::kInvalidRateMessage);
         QCOMPARE(t.waiXX, QStringLiteral("2000.00"));
         QCOMPARE(t.rmbXX, QStringLiteral("0.00"));
         QCOMPARE(t.rmbDX, QStringLiteral("零元整"));
 
         // Nothing sold: no sales texts at all.
-        t = ex::computeTotals({QString(), QString()}, {}, QStringLiteral("100:700"), o, QStringLiteral("USD"),
-                              QStringLiteral("美元"));
+        t = exportSheet(o).foreignTotals({QString(), QString()}, {}, QStringLiteral("100:700"));
         QVERIFY(t.waiXX.isEmpty() && t.waiDX.isEmpty() && t.rmbXX.isEmpty() && t.rmbDX.isEmpty());
     }
 
@@ -139,13 +152,13 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<int>("line");
         QTest::newRow("one billion") << QStringList{"999,999,999.99", "0.01"} << QStringList{} << "1:1"
-                                     << int(ex::Totals::Error::OutOfRange) << 2;
+                                     << int(Totals::Error::OutOfRange) << 2;
         QTest::newRow("rmb over the range") << QStringList{"500,000,000.00"} << QStringList{} << "1:7"
-                                            << int(ex::Totals::Error::OutOfRange) << 0;
-        QTest::newRow("bad sum") << QStringList{"", "abc"} << QStringList{} << "1:1" << int(ex::Totals::Error::BadSum)
+                                            << int(Totals::Error::OutOfRange) << 0;
+        QTest::newRow("bad sum") << QStringList{"", "abc"} << QStringList{} << "1:1" << int(Totals::Error::BadSum)
                                  << 2;
         QTest::newRow("bad fob") << QStringList{"1"} << QStringList{"", "", "FOB"} << "1:1"
-                                 << int(ex::Totals::Error::BadFob) << 3;
+                                 << int(Totals::Error::BadFob) << 3;
     }
     void exportTotalsRefused() {
         QFETCH(QStringList, sums);
@@ -153,12 +166,12 @@ private slots:
         QFETCH(QString, rate);
         QFETCH(int, error);
         QFETCH(int, line);
-        const auto t = ex::computeTotals(sums, fobs, rate, {}, QStringLiteral("USD"), QStringLiteral("美元"));
+        const auto t = exportSheet().foreignTotals(sums, fobs, rate);
         QCOMPARE(int(t.error), error);
         QCOMPARE(t.badLine, line);
-        if (error == int(ex::Totals::Error::OutOfRange)) QCOMPARE(t.message, ex::kRangeMessage);
-        if (error == int(ex::Totals::Error::BadSum)) QCOMPARE(t.message, QStringLiteral("不正确的金额(abc)！"));
-        if (error == int(ex::Totals::Error::BadFob))
+        if (error == int(Totals::Error::OutOfRange)) QCOMPARE(t.message, bills::kRangeMessage);
+        if (error == int(Totals::Error::BadSum)) QCOMPARE(t.message, QStringLiteral("不正确的金额(abc)！"));
+        if (error == int(Totals::Error::BadFob))
             QCOMPARE(t.message, QStringLiteral("请输入正确的离岸价(如：256.89 或 USD256.89)！"));
     }
 
@@ -212,54 +225,57 @@ private slots:
         QFETCH(QString, quantity);
         QFETCH(QString, price);
         QFETCH(QString, amount);
-        const auto a = fr::lineAmount(quantity, price);
-        QCOMPARE(a.value_or(QStringLiteral("!")), amount);
+        const auto a = bills::lineProduct(quantity, price);
+        QCOMPARE(a.state == bills::LineProduct::State::Ok ? a.text : QStringLiteral("!"), amount);
     }
 
     void freightTotalChecks_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("refusal");
         QTest::addColumn<qint64>("cents");
-        QTest::newRow("blank is zero") << "" << int(fr::TotalCheck::Ok) << qint64(0);
-        QTest::newRow("just below") << "999999999.99" << int(fr::TotalCheck::Ok) << qint64(99999999999);
-        QTest::newRow("one billion") << "1000000000" << int(fr::TotalCheck::OutOfRange) << qint64(-1);
-        QTest::newRow("huge") << "1e30" << int(fr::TotalCheck::NotANumber) << qint64(-1);
-        QTest::newRow("very long") << "123456789012345678901" << int(fr::TotalCheck::OutOfRange) << qint64(-1);
-        QTest::newRow("negative") << "-0.01" << int(fr::TotalCheck::OutOfRange) << qint64(-1);
-        QTest::newRow("letters") << "12a" << int(fr::TotalCheck::NotANumber) << qint64(-1);
+        QTest::newRow("blank is zero") << "" << "" << qint64(0);
+        QTest::newRow("just below") << "999999999.99" << "" << qint64(99999999999);
+        QTest::newRow("one billion") << "1000000000" << bills::kRangeMessage << qint64(-1);
+        QTest::newRow("huge") << "1e30" << bills::kNotNumberMessage << qint64(-1);
+        QTest::newRow("very long") << "123456789012345678901" << bills::kRangeMessage << qint64(-1);
+        QTest::newRow("negative") << "-0.01" << bills::kRangeMessage << qint64(-1);
+        QTest::newRow("letters") << "12a" << bills::kNotNumberMessage << qint64(-1);
     }
     void freightTotalChecks() {
         QFETCH(QString, text);
-        QFETCH(int, check);
         QFETCH(qint64, cents);
-        fr::Cents c = -1;
-        QCOMPARE(int(fr::checkTotal(text, &c)), check);
-        if (cents >= 0) QCOMPARE(c, cents);
+        const auto c = AmountSheet(AmountRules::freightInvoice()).checkTotal(text);
+        QTEST(c.refused.message, "refusal");
+        if (cents >= 0) QCOMPARE(c.cents, cents);
     }
 
     void freightTotalTexts() {
-        fr::TotalOptions o;
-        auto t = fr::totalTexts(2000000000, o, QStringLiteral("￥"), QStringLiteral("人民币"));
+        AmountSheet sheet(AmountRules::freightInvoice());
+        sheet.setCurrency(QStringLiteral("人民币"), QStringLiteral("￥"));
+        auto t = sheet.total(2000000000);
         QCOMPARE(t.figures, QStringLiteral("20000000.00"));
         QCOMPARE(t.printed, QStringLiteral("￥20,000,000.00"));
-        QCOMPARE(t.capitals, QStringLiteral("贰仟万元整"));
+        QCOMPARE(t.words, QStringLiteral("贰仟万元整"));
         QString boxes;
-        for (const QString& b : t.boxes) boxes += b;
+        for (const QString& b : t.grid.capitals) boxes += b;
         QCOMPARE(boxes, QStringLiteral("零贰零零零零零零零零零"));
 
+        AmountOptions o;
         o.totalWithCode = false;
         o.totalThousands = false;
         o.totalWithYuan = true;
         o.yuanAsCircle = true;
-        t = fr::totalTexts(123450, o, QStringLiteral("$"), QStringLiteral("美元"));
+        sheet.setOptions(o);
+        sheet.setCurrency(QStringLiteral("美元"), QStringLiteral("$"));
+        t = sheet.total(123450);
         QCOMPARE(t.printed, QStringLiteral("1234.50元"));
-        QCOMPARE(t.capitals, QStringLiteral("美圆壹仟贰佰叁拾肆圆伍角整"));
+        QCOMPARE(t.words, QStringLiteral("美圆壹仟贰佰叁拾肆圆伍角整"));
 
-        t = fr::totalTexts(0, {}, QStringLiteral("￥"), QStringLiteral("人民币"));
+        t = sheet.total(0);
         QCOMPARE(t.figures, QStringLiteral("0.00"));
-        QCOMPARE(t.capitals, QStringLiteral("零元整"));
+        QCOMPARE(t.words, QStringLiteral("零元整"));
         QVERIFY(t.printed.isEmpty());
-        for (const QString& b : t.boxes) QVERIFY(b.isEmpty());
+        for (const QString& b : t.grid.capitals) QVERIFY(b.isEmpty());
     }
 
     void freightColumnsRoundTrip() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QFrame>
 #include <QLabel>
@@ -64,6 +65,28 @@ class TestReceiptWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    // A misspelt item name stops a test run at once instead of silently
+    // doing nothing: the window asked for one it does not have aborts.
+    void unknownItemNameIsFatal() {
+        if (qEnvironmentVariableIsSet("BILLPRINT_PROBE_UNKNOWN_ITEM")) {
+            Fixture f;
+            QVERIFY(f.open());
+            f.w->setItemText(QStringLiteral("zdNoSuchItem"), QStringLiteral("x"));
+            QFAIL("an unknown item name was taken");
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BILLPRINT_PROBE_UNKNOWN_ITEM"), QStringLiteral("1"));
+        env.insert(QStringLiteral("BILLPRINT_STRICT_ITEMS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("unknownItemNameIsFatal")});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(child.readAll().contains("TfmCheckReceipts has no item named zdNoSuchItem"));
+    }
+
     void opensOnDefaultTemplate() {
         Fixture f;
         QVERIFY(f.open());
@@ -161,7 +184,7 @@ private slots:
         f.w->btSaveCheckClick();
         QCOMPARE(f.sink.last(), QStringLiteral("新普通发票收据保存成功！ "));
         QCOMPARE(f.rows(), 1);
-        const int id = f.w->billId;
+        const int id = f.w->billId();
         QVERIFY(id > 0);
         QSqlQuery q(f.db.db());
         QVERIFY(q.exec(QStringLiteral("SELECT \"合计金额\", \"顾客名称\", \"收费内容1\", \"票据状态\", \"出票日期\", "
@@ -188,20 +211,20 @@ private slots:
         QCOMPARE(f.w->itemText(QStringLiteral("zdSFNR1")), QStringLiteral("复印纸"));
         QCOMPARE(f.w->itemText(QStringLiteral("zdHJJEXX")), QStringLiteral("88.00"));
         QCOMPARE(f.w->itemText(QStringLiteral("zdJEDX")), QStringLiteral("捌拾捌元整"));
-        QVERIFY(f.w->isHistory);
+        QVERIFY(f.w->isHistory());
         f.w->btSaveCheckClick();
         QCOMPARE(f.sink.last(), QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！"));
         QCOMPARE(f.rows(), 1);
 
         // Copy, then save: a second row, the first unchanged.
         f.w->btSaveAsClick();
-        QCOMPARE(f.w->billId, -1);
+        QCOMPARE(f.w->billId(), -1);
         f.w->btSaveCheckClick();
         QCOMPARE(f.rows(), 2);
-        QVERIFY(f.w->billId != id);
+        QVERIFY(f.w->billId() != id);
 
         // A void bill refuses to be saved.
-        QVERIFY(q.exec(QStringLiteral("UPDATE DataCheckReceipt SET \"票据状态\"='作废' WHERE \"流水号\"=%1").arg(f.w->billId)));
+        QVERIFY(q.exec(QStringLiteral("UPDATE DataCheckReceipt SET \"票据状态\"='作废' WHERE \"流水号\"=%1").arg(f.w->billId())));
         f.w->markUnsaved();
         f.w->save();
         QCOMPARE(f.sink.last(), QStringLiteral("票据已经作废,保存失败！"));
@@ -210,11 +233,11 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"票据编号\", \"票据状态\") VALUES('A77', '未用')")));
         const int pre = q.lastInsertId().toInt();
         f.w->BrowseOldCheck(QString(), QString::number(pre));
-        QVERIFY(!f.w->isHistory);
-        QVERIFY(!f.w->isSaved);
+        QVERIFY(!f.w->isHistory());
+        QVERIFY(!f.w->isSaved());
         f.w->setJEXX(QStringLiteral("10"));
         f.w->save();
-        QCOMPARE(f.w->billId, pre);
+        QCOMPARE(f.w->billId(), pre);
         QVERIFY(q.exec(QStringLiteral("SELECT \"票据状态\" FROM DataCheckReceipt WHERE \"流水号\"=%1").arg(pre)) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("已用"));
     }
@@ -222,12 +245,15 @@ private slots:
     void closeKeepsUnsavedWorkWhenSaveFails() {
         Fixture f;
         QVERIFY(f.open());
-        f.w->setJEXX(QStringLiteral("50"));
-        QVERIFY(!f.w->isSaved);
-        // Saving is refused (the bill is void): the window must stay open.
-        f.w->billId = 1;
+        // A number entered in advance, filled in, and voided meanwhile elsewhere.
         QSqlQuery q(f.db.db());
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"流水号\", \"票据状态\") VALUES(1, '作废')")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"流水号\", \"票据状态\") VALUES(1, '未用')")));
+        f.w->BrowseOldCheck(f.w->currentTemplateName(), QStringLiteral("1"));
+        f.w->setJEXX(QStringLiteral("50"));
+        QVERIFY(!f.w->isSaved());
+        // Saving is refused (the bill is void): the window must stay open.
+        QVERIFY(q.exec(QStringLiteral("UPDATE DataCheckReceipt SET \"票据状态\" = '作废' WHERE \"流水号\" = 1")));
+        f.sink.clear();
         f.sink.answers = {true};
         QVERIFY(!f.w->close());
         QVERIFY(f.w->isVisible());
@@ -247,7 +273,7 @@ private slots:
         const auto pdf = testsupport::readPdfWords(f.pdf);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
         const QString misplaced = testsupport::checkPrintedPositions(
-            pdf, f.env->catalog(), f.w->currentTypeId,
+            pdf, f.env->catalog(), f.w->currentTypeId(),
             {{QStringLiteral("ZDSFNR1"), QStringLiteral("Paper")}, {QStringLiteral("ZDPJBH"), QStringLiteral("00012345")}});
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
         // A hidden item prints nothing even when it holds text.
@@ -293,7 +319,7 @@ private slots:
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
         QVERIFY(qAbs(pdf.pages[0].width() - 241.0) < 0.1);
         const QString misplaced = testsupport::checkPrintedPositions(
-            pdf, f.env->catalog(), f.w->currentTypeId,
+            pdf, f.env->catalog(), f.w->currentTypeId(),
             {{QStringLiteral("ZDSFNR1"), QStringLiteral("Paper")}, {QStringLiteral("ZDPJBH"), QStringLiteral("00012345")}});
         QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     }
@@ -305,18 +331,18 @@ private slots:
         QVERIFY(f.w->btPrintAndSaveClick());
         QVERIFY(f.w->btPrintAndSaveClick());
         QCOMPARE(f.rows(), 2);
-        QCOMPARE(f.w->billId, -1);
+        QCOMPARE(f.w->billId(), -1);
         // A reopened used bill prints, but is neither saved over nor turned into a copy.
         QSqlQuery q(f.db.db());
         QVERIFY(q.exec(QStringLiteral("SELECT max(\"流水号\") FROM DataCheckReceipt")) && q.next());
         const int id = q.value(0).toInt();
         f.w->BrowseOldCheck(QString(), QString::number(id));
-        QVERIFY(f.w->isHistory);
+        QVERIFY(f.w->isHistory());
         f.sink.clear();
         QVERIFY(!f.w->btPrintAndSaveClick());
         QCOMPARE(f.sink.last(), QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！"));
-        QCOMPARE(f.w->billId, id);
-        QVERIFY(f.w->isHistory);
+        QCOMPARE(f.w->billId(), id);
+        QVERIFY(f.w->isHistory());
         QCOMPARE(f.rows(), 2);
     }
 
@@ -330,7 +356,7 @@ private slots:
         QVERIFY(other >= 0);
         list->setCurrentIndex(other);
         f.w->cbFirstTypeNameChange();
-        QCOMPARE(f.w->currentTypeId, f.env->catalog().loadCheckTypeIDByFirstAndLastName(
+        QCOMPARE(f.w->currentTypeId(), f.env->catalog().loadCheckTypeIDByFirstAndLastName(
                                          QStringLiteral("普通发票收据"), QStringLiteral("简易收据-带存根")));
         const QRect after = f.w->item(QStringLiteral("zdSFNR1"))->geometry();
         QVERIFY(before != after || boxesBefore != f.w->itemVisible(QStringLiteral("zdY1")));
@@ -390,15 +416,14 @@ private slots:
         Fixture f;
         QVERIFY(f.open());
         templates::LayoutCache& cache = f.env->cache();
-        const int id = f.w->currentTypeId;
+        const int id = f.w->currentTypeId();
         // A box ticked by design stays ticked for anything but "0"; the others tick only for "1".
         QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfgTotalJEWithSheep"), QStringLiteral("yes")));
         QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfgHJJENeedQianFF"), QStringLiteral("0")));
         QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfgJEDXYuan"), QStringLiteral("yes")));
         QVERIFY(cache.setCheckConfigByName(id, QStringLiteral("cfg2YearChar"), QStringLiteral("1")));
         cache.buildCheckIniFile(id);
-        f.w->loadedTypeId = 0;
-        f.w->initFormType();
+        f.w->reloadTemplate();
         QVERIFY(f.w->option(QStringLiteral("cfgTotalJEWithSheep"))->isChecked());
         QVERIFY(!f.w->option(QStringLiteral("cfgHJJENeedQianFF"))->isChecked());
         QVERIFY(!f.w->option(QStringLiteral("cfgJEDXYuan"))->isChecked());
@@ -424,9 +449,8 @@ private slots:
         QVERIFY(f.open());
         QSqlQuery q(f.db.db());
         QVERIFY(q.exec(QStringLiteral("UPDATE CKTypeTable SET TWidth = 1300, THeight = 1123 WHERE CheckTypeID = %1")
-                           .arg(f.w->currentTypeId)));
-        f.w->loadedTypeId = 0;
-        f.w->initFormType();
+                           .arg(f.w->currentTypeId())));
+        f.w->reloadTemplate();
         QCOMPARE(f.w->bgImage()->geometry(), QRect(0, 0, 1300, 1123));
         QCOMPARE(f.w->shortbar()->y(), 1123);
         QCOMPARE(f.w->panelImgBg()->width(), 1300);
@@ -511,10 +535,10 @@ private slots:
         f.w->loadCheckBox(QStringLiteral("文件,物品"));
         f.type(QStringLiteral("zdDJ1"), QStringLiteral("10"));
         f.w->btSaveCheckClick();
-        QVERIFY(f.w->isSaved);
+        QVERIFY(f.w->isSaved());
         if (auto* c = qobject_cast<QCheckBox*>(f.w->item(control))) c->setChecked(true);
         else f.w->setItemText(control, QStringLiteral("改过"));
-        QVERIFY(!f.w->isSaved);
+        QVERIFY(!f.w->isSaved());
         f.sink.clear();
         f.w->btSaveCheckClick();
         QVERIFY(!f.sink.texts().contains(QStringLiteral("没有改动,无需保存~")));
@@ -523,10 +547,10 @@ private slots:
         QCOMPARE(q.value(0).toString(), control.startsWith(QLatin1String("DEF")) ? QStringLiteral("物品")
                                                                                   : QStringLiteral("改过"));
         // Passing through the amount of a saved bill is no edit.
-        QVERIFY(f.w->isSaved);
+        QVERIFY(f.w->isSaved());
         f.w->item(QStringLiteral("zdJE1"))->setFocus();
         f.w->item(QStringLiteral("zdSFNR2"))->setFocus();
-        QVERIFY(f.w->isSaved);
+        QVERIFY(f.w->isSaved());
     }
 
     void reopeningShowsExactlyTheSavedTicks() {
@@ -536,7 +560,7 @@ private slots:
         f.w->checkItems()[1]->setChecked(true);
         f.type(QStringLiteral("zdDJ1"), QStringLiteral("10"));
         f.w->btSaveCheckClick();
-        const int id = f.w->billId;
+        const int id = f.w->billId();
         f.w->btNewClick();
         f.w->checkItems()[0]->setChecked(true);
         f.w->checkItems()[1]->setChecked(true);

@@ -41,7 +41,7 @@ private slots:
             w->close();
         });
         main.menuAction("nDesign")->trigger();
-        QCOMPARE(designed, bill->currentTypeId);
+        QCOMPARE(designed, bill->currentTypeId());
         QCOMPARE(bill->item("zdSL1")->pos(), before + QPoint(6, 0));
     }
 };

@@ -362,10 +362,12 @@ private slots:
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         auto* receipt = qobject_cast<bills::receipts::ui::ReceiptWindow*>(w.mdiArea()->subWindowList()[0]->widget());
         QVERIFY(receipt);
-        receipt->setJEXX(QStringLiteral("50"));
+        // A number entered in advance, filled in, and voided meanwhile elsewhere.
         QSqlQuery q(w.database().db());
-        QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"流水号\", \"票据状态\") VALUES(1, '作废')")));
-        receipt->billId = 1;
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO DataCheckReceipt(\"流水号\", \"票据状态\") VALUES(1, '未用')")));
+        receipt->BrowseOldCheck(receipt->currentTemplateName(), QStringLiteral("1"));
+        receipt->setJEXX(QStringLiteral("50"));
+        QVERIFY(q.exec(QStringLiteral("UPDATE DataCheckReceipt SET \"票据状态\" = '作废' WHERE \"流水号\" = 1")));
         sink_.clear();
         sink_.answers = {true, true};  // quit, save the receipt
         w.menuAction(QStringLiteral("ExitSystem"))->trigger();

@@ -21,6 +21,7 @@
 
 #include "batch/ui/batch_print_window.h"
 #include "batch/user_replacements.h"
+#include "bills/express/express_items.h"
 #include "bills/express/ui/express_slip_window.h"
 #include "platform/gbk.h"
 #include "platform/message_sink.h"
@@ -407,8 +408,8 @@ bool AddressRecognizerWindow::handOver(Target target) {
             express_->setSender(p);
         } else {
             express_->setReceiver(p);
-            if (goodsOpt_->isChecked()) express_->setItemText(QStringLiteral("zdWPNR"), p.Goods);
-            if (remarkOpt_->isChecked()) express_->setItemText(QStringLiteral("zdBz"), p.Goods);
+            if (goodsOpt_->isChecked()) express_->setItemText(bills::express::items::zdWPNR, p.Goods);
+            if (remarkOpt_->isChecked()) express_->setItemText(bills::express::items::zdBz, p.Goods);
         }
     }
     if (!(batch_ && target == Target::BatchKeepOpen)) close();

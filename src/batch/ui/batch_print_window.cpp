@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "batch/slip_fill.h"
+#include "bills/express/express_items.h"
 #include "bills/express/ui/express_slip_window.h"
 #include "contacts/grid_list_model.h"
 #include "contacts/ui/grid_helpers.h"
@@ -494,7 +495,7 @@ bool BatchPrintWindow::columnShown(const QString& column) const {
 
 SlipFiller BatchPrintWindow::fillerFromWindow() const {
     SlipRules rules;
-    rules.handsetHidden = !express_->itemVisible(QStringLiteral("skrHandset"));
+    rules.handsetHidden = !express_->itemVisible(bills::express::items::skrHandset);
     const QCheckBox* destIsCity = express_->option(QStringLiteral("cfgDestSiteIsCity"));
     rules.destIsCity = destIsCity && destIsCity->isChecked();
     if (const QComboBox* format = express_->optionList(QStringLiteral("cfgJEDXFormat")))
@@ -508,12 +509,10 @@ bool BatchPrintWindow::fillFromRow(const QHash<QString, QString>& row) {
     {
         const auto loading = express_->loadingScope();
         for (const SlipValue& v : fillerFromWindow().entries(row, shown)) {
-            QWidget* w = express_->item(v.control);
-            if (!w) continue;
             const bool hadText = !express_->itemText(v.control).isEmpty();
             express_->setItemText(v.control, v.value);
             // A blank amount stays blank.
-            if (v.control == QLatin1String("zdJEDX1") && (hadText || !v.value.isEmpty())) express_->zdJEDX1Exit();
+            if (v.control == bills::express::items::zdJEDX1 && (hadText || !v.value.isEmpty())) express_->zdJEDX1Exit();
         }
     }
     express_->takeFilledAsNew();

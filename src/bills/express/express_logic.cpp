@@ -1,5 +1,7 @@
 #include "bills/express/express_logic.h"
 
+#include "bills/express/express_items.h"
+
 #include "printing/amount_words.h"
 
 #include <QRegularExpression>
@@ -234,47 +236,47 @@ std::vector<std::pair<QString, QString>> PartyBlock::values(const contacts::TPer
 }
 
 const PartyBlock& senderBlock() {
-    static const PartyBlock b{QStringLiteral("zdHKR"),          QStringLiteral("zdHKRLXR"),
-                              QStringLiteral("zdHKRS"),         QStringLiteral("zdHKRXS"),
-                              QStringLiteral("edtFJRTown"),     QStringLiteral("zdHkrDZ"),
-                              QStringLiteral("zdhkrDH"),        QStringLiteral("hkrHandset"),
-                              QStringLiteral("edtCountryFrom"), QStringLiteral("zdHKRYB")};
+    static const PartyBlock b{items::zdHKR,          items::zdHKRLXR,
+                              items::zdHKRS,         items::zdHKRXS,
+                              items::edtFJRTown,     items::zdHkrDZ,
+                              items::zdhkrDH,        items::hkrHandset,
+                              items::edtCountryFrom, items::zdHKRYB};
     return b;
 }
 
 const PartyBlock& receiverBlock() {
-    static const PartyBlock b{QStringLiteral("zdSKR"),          QStringLiteral("zdSKRLXR"),
-                              QStringLiteral("zdSKRS"),         QStringLiteral("zdSKRXS"),
-                              QStringLiteral("edtSJRTown"),     QStringLiteral("zdSkrDZ"),
-                              QStringLiteral("zdskrDH"),        QStringLiteral("skrHandset"),
-                              QStringLiteral("edtCountryDest"), QStringLiteral("zdSKRYB")};
+    static const PartyBlock b{items::zdSKR,          items::zdSKRLXR,
+                              items::zdSKRS,         items::zdSKRXS,
+                              items::edtSJRTown,     items::zdSkrDZ,
+                              items::zdskrDH,        items::skrHandset,
+                              items::edtCountryDest, items::zdSKRYB};
     return b;
 }
 
 const QStringList& receiverItems() {
-    static const QStringList l = {QStringLiteral("zdSKR"),      QStringLiteral("zdSKRLXR"),
-                                  QStringLiteral("zdSKRS"),     QStringLiteral("zdSKRXS"),
-                                  QStringLiteral("zdskrDH"),    QStringLiteral("zdSKRYB"),
-                                  QStringLiteral("zdSkrDZ"),    QStringLiteral("edtSJRTown"),
-                                  QStringLiteral("skrHandset"), QStringLiteral("edtCountryDest"),
-                                  QStringLiteral("cbDestSite")};
+    static const QStringList l = {items::zdSKR,      items::zdSKRLXR,
+                                  items::zdSKRS,     items::zdSKRXS,
+                                  items::zdskrDH,    items::zdSKRYB,
+                                  items::zdSkrDZ,    items::edtSJRTown,
+                                  items::skrHandset, items::edtCountryDest,
+                                  items::cbDestSite};
     return l;
 }
 
 const QStringList& senderItems() {
-    static const QStringList l = {QStringLiteral("zdHKR"),      QStringLiteral("zdHKRLXR"),
-                                  QStringLiteral("zdHKRS"),     QStringLiteral("zdHKRXS"),
-                                  QStringLiteral("zdhkrDH"),    QStringLiteral("zdHKRYB"),
-                                  QStringLiteral("zdHkrDZ"),    QStringLiteral("edtFJRTown"),
-                                  QStringLiteral("hkrHandset"), QStringLiteral("edtCountryFrom"),
-                                  QStringLiteral("cbFromSite"), QStringLiteral("zdSign")};
+    static const QStringList l = {items::zdHKR,      items::zdHKRLXR,
+                                  items::zdHKRS,     items::zdHKRXS,
+                                  items::zdhkrDH,    items::zdHKRYB,
+                                  items::zdHkrDZ,    items::edtFJRTown,
+                                  items::hkrHandset, items::edtCountryFrom,
+                                  items::cbFromSite, items::zdSign};
     return l;
 }
 
 const QStringList& dateItems() {
-    static const QStringList l = {QStringLiteral("zdNian"), QStringLiteral("zdYue"),
-                                  QStringLiteral("zdRi"), QStringLiteral("zdTime"),
-                                  QStringLiteral("SelDate")};
+    static const QStringList l = {items::zdNian, items::zdYue,
+                                  items::zdRi, items::zdTime,
+                                  items::SelDate};
     return l;
 }
 
@@ -284,57 +286,53 @@ const std::vector<ColumnOf>& savedColumns() {
     // Order matters on reopening: the receiver city comes before the
     // destination station, which the city may overwrite; phone before mobile.
     static const std::vector<ColumnOf> c = [] {
-        const char* pairs[][2] = {
-            {"zdPJBH", "快递单号"},
-            {"zdUserCode", "快递帐号"},
-            {"zdHKR", "寄件单位"},
-            {"zdHKRLXR", "寄件联系人"},
-            {"zdHKRS", "寄件省"},
-            {"zdHKRXS", "寄件市县"},
-            {"edtFJRTown", "寄件镇区"},
-            {"zdHkrDZ", "寄件地址"},
-            {"zdhkrDH", "寄件电话"},
-            {"hkrHandset", "寄方手机"},
-            {"edtCountryFrom", "寄件国家"},
-            {"zdHKRYB", "寄方邮编"},
-            {"cbFromSite", "始发站"},
-            {"zdSKR", "收件单位"},
-            {"zdSKRLXR", "收件联系人"},
-            {"zdSKRS", "收件省"},
-            {"zdSKRXS", "收件市县"},
-            {"edtSJRTown", "收件镇区"},
-            {"zdSkrDZ", "收件地址"},
-            {"zdskrDH", "收件电话"},
-            {"skrHandset", "收方手机"},
-            {"edtCountryDest", "收件国家"},
-            {"zdSKRYB", "收方邮编"},
-            {"cbDestSite", "目的站"},
-            {"zdWPNR", "物品内容"},
-            {"edtAmount", "件数"},
-            {"edtWeight", "重量"},
-            {"zdTiJi", "体积"},
-            {"zdBz", "备注"},
-            {"edtMoney", "总费用"},
-            {"zdYunFee", "运费"},
-            {"zdBJJE", "保价金额"},
-            {"zdBJFee", "保价费"},
-            {"zdDaisJE", "代收金额"},
-            {"zdShouxuFee", "手续费"},
-            {"zdJiaJiFee", "加急费"},
-            {"zdBaoZFee", "包装费"},
-            {"zdSongHFee", "送货费"},
-            {"zdQiTaFee", "其他费"},
-            {"zdTime", "寄件时间"},
-            {"zdDef1", "自定义1"},
-            {"zdDef2", "自定义2"},
-            {"zdDef3", "自定义3"},
-            {"zdDef4", "自定义4"},
-            {"zdDef5", "自定义5"},
+        return std::vector<ColumnOf>{
+            {items::zdPJBH, QStringLiteral("快递单号")},
+            {items::zdUserCode, QStringLiteral("快递帐号")},
+            {items::zdHKR, QStringLiteral("寄件单位")},
+            {items::zdHKRLXR, QStringLiteral("寄件联系人")},
+            {items::zdHKRS, QStringLiteral("寄件省")},
+            {items::zdHKRXS, QStringLiteral("寄件市县")},
+            {items::edtFJRTown, QStringLiteral("寄件镇区")},
+            {items::zdHkrDZ, QStringLiteral("寄件地址")},
+            {items::zdhkrDH, QStringLiteral("寄件电话")},
+            {items::hkrHandset, QStringLiteral("寄方手机")},
+            {items::edtCountryFrom, QStringLiteral("寄件国家")},
+            {items::zdHKRYB, QStringLiteral("寄方邮编")},
+            {items::cbFromSite, QStringLiteral("始发站")},
+            {items::zdSKR, QStringLiteral("收件单位")},
+            {items::zdSKRLXR, QStringLiteral("收件联系人")},
+            {items::zdSKRS, QStringLiteral("收件省")},
+            {items::zdSKRXS, QStringLiteral("收件市县")},
+            {items::edtSJRTown, QStringLiteral("收件镇区")},
+            {items::zdSkrDZ, QStringLiteral("收件地址")},
+            {items::zdskrDH, QStringLiteral("收件电话")},
+            {items::skrHandset, QStringLiteral("收方手机")},
+            {items::edtCountryDest, QStringLiteral("收件国家")},
+            {items::zdSKRYB, QStringLiteral("收方邮编")},
+            {items::cbDestSite, QStringLiteral("目的站")},
+            {items::zdWPNR, QStringLiteral("物品内容")},
+            {items::edtAmount, QStringLiteral("件数")},
+            {items::edtWeight, QStringLiteral("重量")},
+            {items::zdTiJi, QStringLiteral("体积")},
+            {items::zdBz, QStringLiteral("备注")},
+            {items::edtMoney, QStringLiteral("总费用")},
+            {items::zdYunFee, QStringLiteral("运费")},
+            {items::zdBJJE, QStringLiteral("保价金额")},
+            {items::zdBJFee, QStringLiteral("保价费")},
+            {items::zdDaisJE, QStringLiteral("代收金额")},
+            {items::zdShouxuFee, QStringLiteral("手续费")},
+            {items::zdJiaJiFee, QStringLiteral("加急费")},
+            {items::zdBaoZFee, QStringLiteral("包装费")},
+            {items::zdSongHFee, QStringLiteral("送货费")},
+            {items::zdQiTaFee, QStringLiteral("其他费")},
+            {items::zdTime, QStringLiteral("寄件时间")},
+            {items::zdDef(1), QStringLiteral("自定义1")},
+            {items::zdDef(2), QStringLiteral("自定义2")},
+            {items::zdDef(3), QStringLiteral("自定义3")},
+            {items::zdDef(4), QStringLiteral("自定义4")},
+            {items::zdDef(5), QStringLiteral("自定义5")},
         };
-        std::vector<ColumnOf> out;
-        for (const auto& p : pairs)
-            out.push_back({QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
-        return out;
     }();
     return c;
 }
@@ -342,13 +340,13 @@ const std::vector<ColumnOf>& savedColumns() {
 const QStringList& trackedItems() {
     static const QStringList l = [] {
         QStringList t = senderBlock().names() + receiverBlock().names();
-        t << QStringLiteral("zdPJBH") << QStringLiteral("zdWPNR") << QStringLiteral("zdBz")
-          << QStringLiteral("edtAmount") << QStringLiteral("edtWeight")
-          << QStringLiteral("edtMoney") << QStringLiteral("zdTiJi") << QStringLiteral("cbFromSite")
-          << QStringLiteral("cbDestSite") << QStringLiteral("zdJFKHBM")
-          << QStringLiteral("zdSFKHBM");
+        t << items::zdPJBH << items::zdWPNR << items::zdBz
+          << items::edtAmount << items::edtWeight
+          << items::edtMoney << items::zdTiJi << items::cbFromSite
+          << items::cbDestSite << items::zdJFKHBM
+          << items::zdSFKHBM;
         t += feeItems().mid(1);  // edtMoney is already in
-        for (int i = 1; i <= 5; ++i) t << QStringLiteral("zdDef%1").arg(i);
+        for (int i = 1; i <= 5; ++i) t << items::zdDef(i);
         t.removeDuplicates();
         return t;
     }();
@@ -357,10 +355,10 @@ const QStringList& trackedItems() {
 
 const QStringList& feeItems() {
     static const QStringList l = {
-        QStringLiteral("edtMoney"),   QStringLiteral("zdYunFee"),  QStringLiteral("zdBJJE"),
-        QStringLiteral("zdBJFee"),    QStringLiteral("zdDaisJE"),  QStringLiteral("zdShouxuFee"),
-        QStringLiteral("zdJiaJiFee"), QStringLiteral("zdBaoZFee"), QStringLiteral("zdSongHFee"),
-        QStringLiteral("zdQiTaFee"),  QStringLiteral("edtWeight"), QStringLiteral("zdTiJi")};
+        items::edtMoney,   items::zdYunFee,  items::zdBJJE,
+        items::zdBJFee,    items::zdDaisJE,  items::zdShouxuFee,
+        items::zdJiaJiFee, items::zdBaoZFee, items::zdSongHFee,
+        items::zdQiTaFee,  items::edtWeight, items::zdTiJi};
     return l;
 }
 

@@ -28,9 +28,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "bills/bill_items.h"
+#include "contacts/lookups.h"
 #include "platform/ini_file.h"
 #include "platform/message_sink.h"
 #include "platform/ui/input_value_dialog.h"
+#include "printing/amount_words.h"
 #include "printing/item_renderer.h"
 #include "printing/pdf_target.h"
 #include "printing/ui/control_value_source.h"
@@ -41,6 +44,8 @@
 #include "templates/ui/item_controls.h"
 
 namespace bills::ui {
+
+namespace items = bills::items;
 
 namespace {
 
@@ -247,6 +252,14 @@ void BillFormFrame::buildFrame() {
     buildOptions(bar);
     // Option lists show their whole entry ("0000.00 千位发票", "YYYY年MM月DD日").
     for (QComboBox* c : shortbar_->findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The date options of any kind that has them.
+    if (QComboBox* format = optionList(QStringLiteral("cfgDateFormat")))
+        connect(format, &QComboBox::currentTextChanged, this, [this] { fillDateItems(); });
+    if (QCheckBox* c = option(QStringLiteral("cfg2YearChar")))
+        connect(c, &QCheckBox::toggled, this, [this] { fillDateItems(); });
+    for (const char* nm : {"cfgWantPrintRQ", "cfgNoPrtDate"})
+        if (QCheckBox* c = option(QLatin1String(nm)))
+            connect(c, &QCheckBox::toggled, this, [this] { applyDateVisibility(); });
     auto* remember = new QToolButton(shortbar_);
     remember->setObjectName(QStringLiteral("btRemember"));
     remember->setText(QStringLiteral("【记住选项】"));
@@ -271,7 +284,7 @@ void BillFormFrame::buildFrame() {
 
     for (int i = 0; i < 6; ++i) {
         auto* c = new QCheckBox(panelImgBg_);
-        c->setObjectName(QStringLiteral("DEFCHECK%1").arg(i));
+        c->setObjectName(items::DEFCHECK(i));
         c->hide();
         watchItem(c);
     }
@@ -357,7 +370,7 @@ void BillFormFrame::watchItem(QWidget* w) {
     w->installEventFilter(this);
     auto changed = [this, w] {
         const QString name = w->objectName();
-        if (isLoading) return;
+        if (loading_) return;
         if (savedItem(name) || name.startsWith(QLatin1String("DEFCHECK"), Qt::CaseInsensitive)) markUnsaved();
     };
     if (auto* e = qobject_cast<QLineEdit*>(w)) connect(e, &QLineEdit::textChanged, this, changed);
@@ -370,7 +383,7 @@ void BillFormFrame::watchItem(QWidget* w) {
 // a template that places them fills and prints them.
 void BillFormFrame::ensureKindItems() {
     for (const auto& k : ctx_.catalog->loadKindItems(kind_.kindName)) {
-        if (item(k.name)) continue;
+        if (findItem(k.name)) continue;
         const QString t = k.type.toUpper();
         if (t == QLatin1String("LINE") || t == QLatin1String("IMAGE") || t == QLatin1String("SHAPE")) continue;
         ItemDecl s{k.name, t == QLatin1String("CHECKBOX") ? ItemKind::Check
@@ -393,9 +406,27 @@ void BillFormFrame::renameButton(const QString& frameName, const QString& newNam
     buttonAliases_.insert(frameName, newName);
 }
 
-QWidget* BillFormFrame::item(const QString& name) const {
-    return items_.find(name);
+namespace {
+// A misspelt item name stops a debug build or a test run at once instead of
+// silently doing nothing.
+bool strictItemNames() {
+#ifndef NDEBUG
+    return true;
+#else
+    static const bool strict = qEnvironmentVariableIsSet("BILLPRINT_STRICT_ITEMS");
+    return strict;
+#endif
 }
+}  // namespace
+
+QWidget* BillFormFrame::item(const QString& name) const {
+    QWidget* w = items_.find(name);
+    if (!w && strictItemNames())
+        qFatal("%s has no item named %s", qPrintable(kind_.windowName), qPrintable(name));
+    return w;
+}
+
+QWidget* BillFormFrame::findItem(const QString& name) const { return items_.find(name); }
 
 QString BillFormFrame::itemText(const QString& name) const {
     QWidget* w = item(name);
@@ -426,7 +457,163 @@ bool BillFormFrame::itemVisible(const QString& name) const {
 }
 
 void BillFormFrame::markUnsaved() {
-    if (!isLoading) isSaved = false;
+    if (!loading_) state_.edit();
+}
+
+QString BillFormFrame::optionKey(const QString& controlName) const {
+    if (controlName == QLatin1String("cfgMoneyType")) return QStringLiteral("cfgDefaultMoney");
+    return controlName;
+}
+
+QCheckBox* BillFormFrame::option(const QString& name) const {
+    return shortbar_ ? shortbar_->findChild<QCheckBox*>(name) : nullptr;
+}
+
+QComboBox* BillFormFrame::optionList(const QString& name) const {
+    return shortbar_ ? shortbar_->findChild<QComboBox*>(name) : nullptr;
+}
+
+// ---------------------------------------------------------------- money
+
+void BillFormFrame::setMoneyName(const QString& name) {
+    moneyName_ = name.isEmpty() ? QStringLiteral("人民币") : name;
+    moneyCodeCached_ = false;
+    moneyCode_.clear();
+    if (QComboBox* list = optionList(QStringLiteral("cfgMoneyType"))) {
+        const int i = list->findText(moneyName_);
+        if (i >= 0 && list->currentIndex() != i) {
+            const QSignalBlocker block(list);
+            list->setCurrentIndex(i);
+        }
+    }
+}
+
+QString BillFormFrame::getMoneyCode() {
+    if (!moneyCodeCached_) {
+        moneyCode_ = ctx_.lookups ? ctx_.lookups->getMoneyCodeByName(moneyName_) : QString();
+        moneyCodeCached_ = true;
+    }
+    return moneyCode_;
+}
+
+QStringList BillFormFrame::moneyTypeList() const {
+    QStringList money = ctx_.lookups ? ctx_.lookups->loadMoneyTypeList() : QStringList();
+    if (!money.contains(QStringLiteral("人民币"))) money.prepend(QStringLiteral("人民币"));
+    return money;
+}
+
+const QStringList& BillFormFrame::digitRangeFormats() {
+    static const QStringList f = {
+        QStringLiteral("       00.00 十位发票"),   QStringLiteral("      000.00 百位发票"),
+        QStringLiteral("     0000.00 千位发票"),   QStringLiteral("    00000.00 万位发票"),
+        QStringLiteral("   000000.00 十万位发票"), QStringLiteral("  0000000.00 百万位发票"),
+        QStringLiteral(" 00000000.00 千万位发票"), QStringLiteral("000000000.00 亿位发票")};
+    return f;
+}
+
+// ---------------------------------------------------------------- date items
+
+QStringList BillFormFrame::dateItems() const {
+    return {items::zdNian, items::zdYue, items::zdRi, items::zdNianYueRi, items::SelDate};
+}
+
+QString BillFormFrame::nextBillClears() const { return items::zdPJBH; }
+
+void BillFormFrame::fillDateItems() {
+    const QDate d = selDate_->date();
+    const QCheckBox* twoDigit = option(QStringLiteral("cfg2YearChar"));
+    setItemText(items::zdNian, printing::yearItemText(d.year(), twoDigit && twoDigit->isChecked()));
+    setItemText(items::zdYue, printing::twoDigitItemText(d.month()));
+    setItemText(items::zdRi, printing::twoDigitItemText(d.day()));
+    // Only a kind with a date format has a full date.
+    if (const QComboBox* format = optionList(QStringLiteral("cfgDateFormat")))
+        setItemText(items::zdNianYueRi,
+                    printing::fullDateText(QDateTime(d, QTime::currentTime()), format->currentText()));
+}
+
+void BillFormFrame::applyDateVisibility() {
+    if (!cacheIni_) return;
+    const QCheckBox* print = option(QStringLiteral("cfgWantPrintRQ"));
+    const QCheckBox* noPrint = option(QStringLiteral("cfgNoPrtDate"));
+    const bool shown = print ? print->isChecked() : !(noPrint && noPrint->isChecked());
+    for (const QString& name : dateItems()) {
+        if (!shown) {
+            item(name)->hide();
+            continue;
+        }
+        // Back where the template puts it; the date items are filled anew below.
+        const QString keep = itemText(name);
+        templates::ui::setFormCtlPositionFromIni(name, cacheIni_.get(), this);
+        if (name != items::SelDate) setItemText(name, keep);
+    }
+    if (shown) fillDateItems();
+}
+
+// ---------------------------------------------------------------- option bar
+
+BillFormFrame::OptionRows::OptionRows(QWidget* bar) : box_(new QWidget(bar)), rows_(new QVBoxLayout(box_)) {
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(1);
+    newRow();
+}
+
+void BillFormFrame::OptionRows::newRow() {
+    if (row_) row_->addStretch(1);
+    row_ = new QHBoxLayout;
+    row_->setSpacing(8);
+    rows_->addLayout(row_);
+}
+
+QCheckBox* BillFormFrame::OptionRows::check(const char* name, const QString& caption, bool on, const QString& hint) {
+    auto* c = new QCheckBox(caption, box_);
+    c->setObjectName(QLatin1String(name));
+    c->setChecked(on);
+    if (!hint.isEmpty()) c->setToolTip(hint);
+    row_->addWidget(c);
+    return c;
+}
+
+QComboBox* BillFormFrame::OptionRows::list(const char* name, const QString& caption, const QStringList& items,
+                                           const QString& current) {
+    auto* l = new QLabel(caption, box_);
+    auto* c = new QComboBox(box_);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    const int i = c->findText(current);
+    c->setCurrentIndex(i >= 0 ? i : 0);
+    l->setBuddy(c);
+    row_->addWidget(l);
+    row_->addWidget(c);
+    return c;
+}
+
+QSpinBox* BillFormFrame::OptionRows::spin(const char* name, const QString& caption, int low, int high, int value) {
+    auto* l = new QLabel(caption, box_);
+    auto* sp = new QSpinBox(box_);
+    sp->setObjectName(QLatin1String(name));
+    sp->setRange(low, high);
+    sp->setValue(value);
+    l->setBuddy(sp);
+    row_->addWidget(l);
+    row_->addWidget(sp);
+    return sp;
+}
+
+void BillFormFrame::OptionRows::add(QWidget* w) {
+    w->setParent(box_);
+    row_->addWidget(w);
+}
+
+void BillFormFrame::OptionRows::notice(const QString& text) {
+    row_->addStretch(1);
+    row_ = nullptr;
+    auto* notice = new QLabel(text, box_);
+    notice->setObjectName(QStringLiteral("lbNotice"));
+    notice->setWordWrap(true);
+    QFont f = notice->font();
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2));
+    notice->setFont(f);
+    rows_->addWidget(notice);
 }
 
 void BillFormFrame::trackChanges(const QString& itemName, std::function<void()> fn) {
@@ -471,8 +658,8 @@ bool BillFormFrame::optionOn(const QString& option, bool defaultOn) const {
 // ---------------------------------------------------------------- life cycle
 
 bool BillFormFrame::FormCreate() {
-    showSaveMessage = true;
-    billId = -1;
+    showSaveMessage_ = true;
+    state_.newBill();
     ensureKindItems();
     const int id = ctx_.catalog->loadDefaultCheckTypeId(kind_.kindName);
     if (id <= 0) return false;
@@ -481,12 +668,11 @@ bool BillFormFrame::FormCreate() {
     selDate_->setDate(QDate::currentDate());
     fillDateItems();
     if (typeList_->count() == 0) reloadTypeNameList();
-    currentTypeId = id;
+    currentTypeId_ = id;
     setCurrentCheckType(ctx_.catalog->loadCheckTypeLastNameByID(id));
-    loadedTypeId = 0;
+    loadedTypeId_ = 0;
     cbFirstTypeNameChange();
     buildCommonBlocks();
-    isSaved = false;
     return true;
 }
 
@@ -570,7 +756,7 @@ void BillFormFrame::storePlacement() {
 
 bool BillFormFrame::FormCloseQuery() {
     if (ctx_.setBackgroundPopupEnabled) ctx_.setBackgroundPopupEnabled(true);
-    if (!isSaved && keyItemFilled()) {
+    if (!isSaved() && keyItemFilled()) {
         if (sink().askYesNo(kind_.closeQuestion, kind_.closeCaption)) {
             // A refused or failed save keeps the window open: nothing typed is lost.
             if (!save()) return false;
@@ -637,7 +823,7 @@ void BillFormFrame::tbcCheckTypeNameChange(int index) {
     const QString text = tabs_->tabText(index);
     if (text == kConfigureCommonTab) {
         if (ctx_.openTemplateManagement) {
-            ctx_.openTemplateManagement(currentTypeId);
+            ctx_.openTemplateManagement(currentTypeId_);
             reloadTypeNameList();
             buildCommonBlocks();
         }
@@ -663,27 +849,27 @@ QString BillFormFrame::currentTemplateName() const { return typeList_->currentTe
 
 void BillFormFrame::updateCaptionForTemplate() {
     setWindowTitle(kind_.kindName + QStringLiteral("（") + typeList_->currentText() +
-                   QStringLiteral("）-ID=") + QString::number(billId));
+                   QStringLiteral("）-ID=") + QString::number(billId()));
 }
 
 void BillFormFrame::cbFirstTypeNameChange() {
-    isSaved = false;
+    state_.edit();
     const QString name = typeList_->currentText();
     const int id = ctx_.catalog->loadCheckTypeIDByFirstAndLastName(kind_.kindName, name);
-    if (id > 0) currentTypeId = id;
+    if (id > 0) currentTypeId_ = id;
     initFormType();
     updateCaptionForTemplate();
-    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(currentTypeId);
+    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(currentTypeId_);
     setCurrentCheckType(name);
     afterTemplateLoaded();
 }
 
 void BillFormFrame::initFormType() {
     cacheIni_.reset();
-    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId);
-    setProperty("templateId", currentTypeId);
-    if (currentTypeId == loadedTypeId) return;
-    loadParam(currentTypeId, typeList_->currentText());
+    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId_);
+    setProperty("templateId", currentTypeId_);
+    if (currentTypeId_ == loadedTypeId_) return;
+    loadParam(currentTypeId_, typeList_->currentText());
     loadCheckBoxsConfig();
     templates::ui::setFormControlsPosition(*ctx_.catalog, kind_.kindName, this, cacheIni_.get());
     // The pick zones sit at the top-right corner of their party's name.
@@ -708,15 +894,11 @@ void BillFormFrame::initFormType() {
     };
     if (ctx_.fetchOnePerson) {
         const QString own = pickZoneAnchor(true), other = pickZoneAnchor(false);
-        placeZone(shpHKR_, !own.isEmpty()                   ? item(own)
-                           : item(QStringLiteral("zdInComp")) ? item(QStringLiteral("zdInComp"))
-                                                              : item(QStringLiteral("zdHKR")));
-        placeZone(shpSKR_, !other.isEmpty()                ? item(other)
-                           : item(QStringLiteral("zdGKMC")) ? item(QStringLiteral("zdGKMC"))
-                                                            : item(QStringLiteral("zdSKR")));
+        placeZone(shpHKR_, own.isEmpty() ? nullptr : item(own));
+        placeZone(shpSKR_, other.isEmpty() ? nullptr : item(other));
     }
     afterOptionsLoaded();
-    loadedTypeId = currentTypeId;
+    loadedTypeId_ = currentTypeId_;
 }
 
 void BillFormFrame::loadParam(int templateId, const QString&) {
@@ -794,8 +976,8 @@ void BillFormFrame::loadCheckBox(const QString& titles) {
     if (t.isEmpty()) return;
     const QStringList parts = printing::splitText(t, QStringLiteral(","));
     for (int i = 0; i < parts.size(); ++i) {
-        const QString name = QStringLiteral("DEFCHECK%1").arg(i);
-        auto* c = qobject_cast<QCheckBox*>(item(name));
+        const QString name = items::DEFCHECK(i);
+        auto* c = qobject_cast<QCheckBox*>(findItem(name));
         if (!c) {
             c = new QCheckBox(panelImgBg_);
             c->setObjectName(name);
@@ -835,17 +1017,15 @@ void BillFormFrame::loadDefaultInOrOutInfo() {
 // ---------------------------------------------------------------- bills
 
 void BillFormFrame::btNewClick() {
-    billId = -1;
-    isLoading = true;
-    clearBillValues();
-    isLoading = false;
-    isSaved = false;
-    isHistory = false;
+    state_.newBill();
+    {
+        const LoadingScope loading(*this);
+        clearBillValues();
+    }
     setWindowTitle(kind_.newCaption);
     selDate_->setDate(QDate::currentDate());
     fillDateItems();
     afterNew();
-    isSaved = false;
     button(QStringLiteral("btSaveAs"))->setEnabled(false);
 }
 
@@ -856,36 +1036,35 @@ bool BillFormFrame::saveCheck() {
         button(QStringLiteral("btSaveAs"))->setEnabled(true);
         return false;
     }
-    if (isHistory) {
+    if (isHistory()) {
         sink().inform(historySaveRefusedMessage(), kHint);
         return false;
     }
-    if (isSaved) {
+    if (isSaved()) {
         sink().inform(QStringLiteral("没有改动,无需保存~"), kHint);
-        return billId > 0;
+        return billId() > 0;
     }
     const bool ok = save();
     button(QStringLiteral("btSaveAs"))->setEnabled(true);
-    showSaveMessage = true;
+    showSaveMessage_ = true;
     return ok;
 }
 
 bool BillFormFrame::save() {
     if (!savePreconditions()) return false;
     const QString caption = QStringLiteral("单据保存");
-    if (isHistory) {
+    if (isHistory()) {
         if (!sink().askYesNo(QStringLiteral("该单据来自历史单据，历史单据不能修改！\n另存为新单据吗？"), caption))
             return false;
-        billId = -1;
+        state_.saveAsNew();
         const QDate today = QDate::currentDate();
         if (selDate_->date() != today &&
             sink().askYesNo(QStringLiteral("票据的日期与当前日期不符！\n修正为当前日期吗？(修正后日期：") +
                                 today.toString(QStringLiteral("yyyy-MM-dd")) + u')',
                             caption))
             selDate_->setDate(today);
-        isSaved = false;
     }
-    if (isSaved) {
+    if (isSaved()) {
         sink().inform(QStringLiteral("已经保存过了！"), kHint);
         return true;
     }
@@ -895,7 +1074,7 @@ bool BillFormFrame::save() {
     if (kind_.hasStatus) row.insert(QStringLiteral("票据状态"), QStringLiteral("已用"));
     writeColumns(row);
     BillHistory history(*ctx_.db, kind_);
-    const auto result = history.saveRow(billId, row);
+    const auto result = history.saveRow(billId(), row);
     switch (result.outcome) {
         case BillHistory::Outcome::Void:
             sink().inform(QStringLiteral("票据已经作废,保存失败！"), kHint);
@@ -907,73 +1086,66 @@ bool BillFormFrame::save() {
         case BillHistory::Outcome::Updated:
             break;
     }
-    billId = result.billId;
-    if (showSaveMessage) {
+    state_.saved(result.billId);
+    if (showSaveMessage_) {
         const bool edited = result.outcome == BillHistory::Outcome::Updated;
         const QString text = edited ? kind_.savedEditMessage : kind_.savedNewMessage;
         if (!text.isEmpty()) sink().inform(text, kHint);
-        isHistory = false;
     }
-    isSaved = true;
     setWindowTitle(kind_.kindName + u'(' + typeList_->currentText() + QStringLiteral(")-ID=") +
-                   QString::number(billId));
-    emit billSaved(billId);
+                   QString::number(billId()));
+    emit billSaved(billId());
     return true;
 }
 
 void BillFormFrame::btSaveAsClick() {
-    if (billId == -1) {
+    if (billId() == -1) {
         sink().inform(QStringLiteral("未保存单据不需要复制即为一张新单！"), kHint);
         return;
     }
-    isHistory = false;
-    billId = -1;
-    isSaved = false;
+    state_.newBill();
     QString c = kind_.kindName + u'-' + typeList_->currentText() + QStringLiteral(" ID=") + QString::number(-1);
     if (!c.contains(QStringLiteral("复制"))) c = QStringLiteral("已复制保存过的单据为一张新单~");
     setWindowTitle(c);
 }
 
 void BillFormFrame::takeFilledAsNew() {
-    billId = -1;
-    isSaved = false;
-    isHistory = false;
+    state_.newBill();
     setWindowTitle(kind_.newCaption);
     button(QStringLiteral("btSaveAs"))->setEnabled(false);
 }
 
 void BillFormFrame::BrowseOldCheck(const QString& templateName, const QString& billIdText) {
     bool ok = false;
-    const int id = billIdText.trimmed().toInt(&ok);
-    billId = ok ? id : -1;
+    int id = billIdText.trimmed().toInt(&ok);
+    if (!ok) id = -1;
     if (templateName != typeList_->currentText()) {
         const QString name = templateName.isEmpty() ? typeList_->currentText() : templateName;
         const int tid = ctx_.catalog->loadCheckTypeIDByFirstAndLastName(kind_.kindName, name);
         if (tid > 0) {
             setCurrentCheckType(name);
-            loadedTypeId = -1;
-            currentTypeId = tid;
+            loadedTypeId_ = -1;
+            currentTypeId_ = tid;
             cbFirstTypeNameChange();
         }
     }
     QString status;
-    if (billId > 0) {
-        isLoading = true;
+    if (id > 0) {
         QString error;
-        const auto row = BillHistory(*ctx_.db, kind_).loadRow(billId, &error);
+        const auto row = BillHistory(*ctx_.db, kind_).loadRow(id, &error);
         if (!row) {
-            isLoading = false;
             sink().error(QStringLiteral("调出历史数据失败！") + error, QStringLiteral("错误"));
-            if (!kind_.hasStatus) {
-                // Every reopened bill of such a kind is history, also one that failed to
-                // load: a save must never overwrite the stored row with what the window shows.
-                isSaved = true;
-                isHistory = true;
-                setWindowTitle(historyCaptionPrefix() + QString::number(billId) + u')');
+            // What the window shows is not that row: a kind without status
+            // shows it as history, so no save writes it there; any other
+            // kind keeps the bill it had.
+            state_.openFailed(id, kind_.hasStatus);
+            if (isHistory()) {
+                setWindowTitle(historyCaptionPrefix() + QString::number(id) + u')');
                 button(QStringLiteral("btSaveAs"))->setEnabled(true);
             }
             return;
         }
+        const LoadingScope loading(*this);
         setItemCheckTitle(row->value(kind_.checkTitlesColumn));
         const QString dateColumn = savedDateColumn();
         if (!dateColumn.isEmpty()) {
@@ -989,23 +1161,13 @@ void BillFormFrame::BrowseOldCheck(const QString& templateName, const QString& b
         }
         readColumns(*row);
         status = row->value(QStringLiteral("票据状态"));
-        isLoading = false;
     }
-    if (!status.isEmpty() && status != QStringLiteral("未用")) {
-        isSaved = true;
-        isHistory = true;
-        setWindowTitle(historyCaptionPrefix() + QString::number(billId) + u')');
-    } else if (!kind_.hasStatus && billId > 0) {
-        // Kinds without a status column: every saved row is a used bill.
-        isSaved = true;
-        isHistory = true;
-        setWindowTitle(historyCaptionPrefix() + QString::number(billId) + u')');
-    } else {
-        isSaved = false;
-        isHistory = false;
-        setWindowTitle(reopenCaptionKind() + QStringLiteral("（流水号为：") + QString::number(billId) + u')');
-    }
-    button(QStringLiteral("btSaveAs"))->setEnabled(isSaved);
+    state_.open(id, status, kind_.hasStatus);
+    if (isHistory())
+        setWindowTitle(historyCaptionPrefix() + QString::number(billId()) + u')');
+    else
+        setWindowTitle(reopenCaptionKind() + QStringLiteral("（流水号为：") + QString::number(id) + u')');
+    button(QStringLiteral("btSaveAs"))->setEnabled(isSaved());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->show();
         sub->raise();
@@ -1021,7 +1183,7 @@ printing::PrintJob::Prepared BillFormFrame::PrintPrepare() {
     // The option may have been switched in the menu since the last print.
     ctx_.print->loadOptions();
     job_ = std::make_unique<printing::PrintJob>(*ctx_.print, *ctx_.catalog, *rules);
-    const auto r = job_->PrintPrepare(currentTypeId, typeList_->currentText());
+    const auto r = job_->PrintPrepare(currentTypeId_, typeList_->currentText());
     if (r == printing::PrintJob::Prepared::NoTemplate && rules->revealTemplateList) typeList_->setVisible(true);
     return r;
 }
@@ -1096,7 +1258,7 @@ bool BillFormFrame::printToPdfFile(int copies) {
     printing::PdfTarget target(file);
     printing::PrintService service(target, sink(), ctx_.settings);
     printing::PrintJob job(service, *ctx_.catalog, *printing::BillKindRules::forKind(kind_.kindName));
-    if (job.PrintPrepare(currentTypeId, typeList_->currentText()) != printing::PrintJob::Prepared::Ready) return false;
+    if (job.PrintPrepare(currentTypeId_, typeList_->currentText()) != printing::PrintJob::Prepared::Ready) return false;
     job.PrinterTransBegin(copies);
     printing::ui::ControlValueSource values(panelItems_, ctx_.sink, ctx_.settings);
     job.SendCheckToPrinter(values, moneyCodeForPrint());
@@ -1117,19 +1279,19 @@ bool BillFormFrame::btPrint1Click() {
 
 bool BillFormFrame::btPrintAndSaveClick() {
     QToolButton* b = button(QStringLiteral("btPrintAndSave"));
-    showSaveMessage = false;
+    showSaveMessage_ = false;
     b->setEnabled(false);
     // Each step only after the one before it worked: no save of a bill that
     // did not print, no copy of a bill that did not save.
     bool ok = btPrint1Click();
     if (ok) ok = saveCheck();
     if (ok) {
-        setItemText(QStringLiteral("zdPJBH"), QString());
+        if (const QString number = nextBillClears(); !number.isEmpty()) setItemText(number, QString());
         btSaveAsClick();
         button(QStringLiteral("btSaveAs"))->setEnabled(false);
     }
     b->setEnabled(true);
-    showSaveMessage = true;
+    showSaveMessage_ = true;
     return ok;
 }
 
@@ -1163,23 +1325,28 @@ void BillFormFrame::btDesignClick() {
     reloadLayout();
 }
 
+void BillFormFrame::reloadTemplate() {
+    loadedTypeId_ = 0;
+    initFormType();
+}
+
 void BillFormFrame::reloadLayout() {
     forgetItemControls();
-    ctx_.cache->buildCheckIniFile(currentTypeId);
-    loadedTypeId = 0;
+    ctx_.cache->buildCheckIniFile(currentTypeId_);
+    loadedTypeId_ = 0;
     cacheIni_.reset();
-    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId);
+    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId_);
     templates::ui::setFormControlsPosition(*ctx_.catalog, kind_.kindName, this, cacheIni_.get());
-    loadedTypeId = currentTypeId;
+    loadedTypeId_ = currentTypeId_;
     afterTemplateLoaded();
 }
 
 void BillFormFrame::btMoveXYClick() {
-    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(currentTypeId);
+    if (ctx_.setCurrentTemplateId) ctx_.setCurrentTemplateId(currentTypeId_);
     if (!ctx_.runOffset) return;
-    ctx_.runOffset(currentTypeId);
+    ctx_.runOffset(currentTypeId_);
     // The calibration may have changed the fill-in area of the template.
-    loadParam(currentTypeId, QString());
+    loadParam(currentTypeId_, QString());
 }
 
 void BillFormFrame::btRememberClick() {
@@ -1188,13 +1355,13 @@ void BillFormFrame::btRememberClick() {
         if (auto* c = qobject_cast<QCheckBox*>(w)) v = c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         else if (auto* c = qobject_cast<QComboBox*>(w)) v = c->currentText();
         else if (auto* s = qobject_cast<QSpinBox*>(w)) v = QString::number(s->value());
-        if (!ctx_.cache->setCheckConfigByName(currentTypeId, optionKey(w->objectName()), v)) return;
+        if (!ctx_.cache->setCheckConfigByName(currentTypeId_, optionKey(w->objectName()), v)) return;
     }
     sink().inform(QStringLiteral("打印勾选及选项已记住！"), kHint);
-    ctx_.cache->buildCheckIniFile(currentTypeId);
+    ctx_.cache->buildCheckIniFile(currentTypeId_);
     // Only the cache is read again: the bill on screen stays as it is.
     cacheIni_.reset();
-    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId);
+    cacheIni_ = ctx_.cache->OpenCheckInif(currentTypeId_);
 }
 
 void BillFormFrame::pickParty(bool ownSide) {
@@ -1283,7 +1450,7 @@ bool BillFormFrame::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (!selDate_->isHidden()) selDate_->setFocus();
-        else if (QWidget* w = item(QStringLiteral("zdNianYueRi")); w && !w->isHidden()) w->setFocus();
+        else if (QWidget* w = findItem(items::zdNianYueRi); w && !w->isHidden()) w->setFocus();
         else typeList_->setFocus();
     }
     return QWidget::eventFilter(watched, event);

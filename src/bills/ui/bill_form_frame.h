@@ -11,6 +11,7 @@
 
 #include "bills/bill_history.h"
 #include "bills/bill_kind.h"
+#include "bills/bill_state.h"
 #include "bills/ui/bill_context.h"
 #include "printing/print_job.h"
 #include "templates/ui/item_controls.h"
@@ -20,6 +21,7 @@ class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QSpinBox;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -53,14 +55,15 @@ public:
     const BillKindInfo& kind() const { return kind_; }
     BillContext& context() { return ctx_; }
 
-    // State of the bill shown.
-    int billId = -1;
-    int currentTypeId = 0;
-    int loadedTypeId = 0;
-    bool isSaved = false;
-    bool isHistory = false;
-    bool isLoading = false;
-    bool showSaveMessage = true;
+    // The bill shown (see BillState) and the template.
+    const BillState& state() const { return state_; }
+    int billId() const { return state_.billId(); }
+    bool isSaved() const { return state_.isSaved(); }
+    bool isHistory() const { return state_.isHistory(); }
+    bool isLoading() const { return loading_; }
+    int currentTypeId() const { return currentTypeId_; }
+    // Loads the current template again (its layout or options changed).
+    void reloadTemplate();
 
     // Life cycle. FormCreate gives false when the kind has no template: the
     // window must then be closed at once.
@@ -123,8 +126,11 @@ public:
     void btOpenClick();
     void btCloseClick();
 
-    // Controls.
+    // Controls. item() is for a name the window must have: an unknown name
+    // is a fault in the code (fatal in debug builds and under the tests);
+    // findItem() is for one a template may or may not bring.
     QWidget* item(const QString& name) const;
+    QWidget* findItem(const QString& name) const;
     QString itemText(const QString& name) const;
     void setItemText(const QString& name, const QString& text);
     bool itemVisible(const QString& name) const;
@@ -143,13 +149,29 @@ public:
     // Marks the bill unsaved unless a saved bill is being loaded.
     void markUnsaved();
 
+    // Options of the option bar by name; null when the window has none.
+    QCheckBox* option(const QString& name) const;
+    QComboBox* optionList(const QString& name) const;
+
+    // The currency of the bill ("cfgMoneyType") and its money code, looked
+    // up once per name.
+    void setMoneyName(const QString& name);
+    QString moneyName() const { return moneyName_; }
+    QString getMoneyCode();
+
+    // The date items from the date picker and the date options.
+    void fillDateItems();
+    // The date items shown as the template places them, or hidden when the
+    // date is not to print.
+    void applyDateVisibility();
+
     // While it lives, the window is being filled by code (a saved bill put
     // back, a receiver from the batch list): changes mark nothing unsaved
     // and the company lists look nothing up.
     class LoadingScope {
     public:
-        explicit LoadingScope(BillFormFrame& f) : f_(f), was_(f.isLoading) { f_.isLoading = true; }
-        ~LoadingScope() { f_.isLoading = was_; }
+        explicit LoadingScope(BillFormFrame& f) : f_(f), was_(f.loading_) { f_.loading_ = true; }
+        ~LoadingScope() { f_.loading_ = was_; }
         LoadingScope(const LoadingScope&) = delete;
         LoadingScope& operator=(const LoadingScope&) = delete;
 
@@ -179,7 +201,10 @@ protected:
     virtual void afterNew() {}
     virtual void afterOptionsLoaded() {}
     virtual QString moneyCodeForPrint() { return QString(); }
-    virtual void fillDateItems() {}
+    // The items the date options show and hide.
+    virtual QStringList dateItems() const;
+    // The item "打印并保存" empties for the next bill; empty: none.
+    virtual QString nextBillClears() const;
     virtual QString reopenCaptionKind() const { return kind_.kindName; }
     // The bill's own date (saved with it).
     virtual QString savedDateColumn() const { return QString(); }
@@ -191,7 +216,7 @@ protected:
     virtual QString counterPartyName() const { return QString(); }
     virtual QString counterPartyTitle() const { return QStringLiteral("选取客户名称"); }
     virtual QString ownSideTitle() const { return QStringLiteral("选取开票单位信息"); }
-    // The item whose corner carries a party's pick zone; empty: the frame's choice.
+    // The item whose corner carries a party's pick zone; empty: no zone.
     virtual QString pickZoneAnchor(bool /*ownSide*/) const { return QString(); }
     // Before the address book opens from a pick zone.
     virtual void beforePartyPick(bool /*ownSide*/) {}
@@ -207,8 +232,9 @@ protected:
     // still finds it under the frame's name.
     void renameButton(const QString& frameName, const QString& newName, const QString& caption);
 
-    // The name an option is remembered under (usually the control's name).
-    virtual QString optionKey(const QString& controlName) const { return controlName; }
+    // The name an option is remembered under: the control's name, the
+    // currency's "cfgDefaultMoney".
+    virtual QString optionKey(const QString& controlName) const;
     // Every option control back to the value it was designed with.
     void resetOptions();
 
@@ -227,6 +253,36 @@ protected:
         items_.clear();
         panelItems_.clear();
     }
+
+    bool showSaveMessage() const { return showSaveMessage_; }
+    // A change by the clerk, also while loading (saving an unchanged export
+    // invoice is never refused).
+    void markChanged() { state_.edit(); }
+    // The bill on screen becomes a new one (a copy of this form's own).
+    void markNew() { state_.newBill(); }
+
+    // Fills an option bar: rows of options, each control named by the
+    // option it stands for, and a notice under them.
+    class OptionRows {
+    public:
+        explicit OptionRows(QWidget* bar);
+        void newRow();
+        QCheckBox* check(const char* name, const QString& caption, bool on, const QString& hint = QString());
+        QComboBox* list(const char* name, const QString& caption, const QStringList& items, const QString& current);
+        QSpinBox* spin(const char* name, const QString& caption, int low, int high, int value);
+        void add(QWidget* w);
+        void notice(const QString& text);
+        QWidget* widget() const { return box_; }
+
+    private:
+        QWidget* box_;
+        QVBoxLayout* rows_;
+        QHBoxLayout* row_ = nullptr;
+    };
+    // The currencies of the currency option, 人民币 first when missing.
+    QStringList moneyTypeList() const;
+    // The digit ranges of the option "大写格式：".
+    static const QStringList& digitRangeFormats();
 
     platform::MessageSink& sink() const;
     QString optionValue(const QString& option) const;
@@ -261,6 +317,14 @@ private:
 
     const BillKindInfo& kind_;
     BillContext ctx_;
+    BillState state_;
+    int currentTypeId_ = 0;
+    int loadedTypeId_ = 0;
+    bool loading_ = false;
+    bool showSaveMessage_ = true;
+    QString moneyName_ = QStringLiteral("人民币");
+    QString moneyCode_;
+    bool moneyCodeCached_ = false;
     QVBoxLayout* outer_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QWidget* panelTab_ = nullptr;

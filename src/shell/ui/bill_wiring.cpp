@@ -162,7 +162,7 @@ bills::ui::BillEnvironment* wireBillWindows(MainWindow& main) {
     // controls anew afterwards.
     ctx.runDesign = [env, &main](QWidget* bill) {
         auto* frame = qobject_cast<bills::ui::BillFormFrame*>(bill);
-        runDesignMode(main, *env, frame ? frame->currentTypeId : 0);
+        runDesignMode(main, *env, frame ? frame->currentTypeId() : 0);
     };
     main.enableCommand(QStringLiteral("nDesign"), [env, &main] {
         runDesignMode(main, *env, 0);

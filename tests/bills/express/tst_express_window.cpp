@@ -99,13 +99,12 @@ struct Fixture : testsupport::BillWindowFixture<ExpressSlipWindow> {
         q.prepare(QStringLiteral(
             "UPDATE CKControl SET NeedShow = ? WHERE CheckTypeID = ? AND CtlName = ?"));
         q.addBindValue(shown ? 1 : 0);
-        q.addBindValue(w->currentTypeId);
+        q.addBindValue(w->currentTypeId());
         q.addBindValue(itemName);
         QVERIFY(q.exec());
         QVERIFY(q.numRowsAffected() == 1);
-        env->cache().buildCheckIniFile(w->currentTypeId);
-        w->loadedTypeId = 0;
-        w->initFormType();
+        env->cache().buildCheckIniFile(w->currentTypeId());
+        w->reloadTemplate();
     }
 };
 
@@ -260,10 +259,11 @@ class TestExpressWindow : public QObject {
 
         // Choosing from the drop-down looks the name up, except while a batch fills the window.
         const int i = company->findText(odd.Name);
-        f.w->isLoading = true;
-        emit company->activated(i);
-        QCOMPARE(f.text(QStringLiteral("zdSKRLXR")), QStringLiteral("Alice"));
-        f.w->isLoading = false;
+        {
+            const auto loading = f.w->loadingScope();
+            emit company->activated(i);
+            QCOMPARE(f.text(QStringLiteral("zdSKRLXR")), QStringLiteral("Alice"));
+        }
         emit company->activated(i);
         QCOMPARE(f.text(QStringLiteral("zdSKRLXR")), QStringLiteral("Neil"));
     }
@@ -425,7 +425,7 @@ class TestExpressWindow : public QObject {
         f.type(QStringLiteral("zdJEDX1"), QStringLiteral("12000"));
         QCOMPARE(f.text(QStringLiteral("zdJEDX1")), QStringLiteral("超出位数限制"));
         f.w->btSaveCheckClick();
-        QCOMPARE(f.row(f.w->billId).value(QStringLiteral("金额大写1")).toString(), QStringLiteral("12000"));
+        QCOMPARE(f.row(f.w->billId()).value(QStringLiteral("金额大写1")).toString(), QStringLiteral("12000"));
     }
 
     void saveReopenCopy() {
@@ -439,11 +439,11 @@ class TestExpressWindow : public QObject {
         f.type(QStringLiteral("zdJEDX1"), QStringLiteral("1200"));
         f.w->SelDate()->setDate(QDate(2024, 5, 18));
         f.w->checkItems()[1]->setChecked(true);
-        QVERIFY(!f.w->isSaved);
+        QVERIFY(!f.w->isSaved());
         f.w->btSaveCheckClick();
         QCOMPARE(f.sink.last(), QStringLiteral("新快递单保存成功！ "));
         QCOMPARE(f.rows(), 1);
-        const int id = f.w->billId;
+        const int id = f.w->billId();
         QVERIFY(id > 0);
         QCOMPARE(f.w->caption(), QStringLiteral("快递单(飞鸿速运-标准单)-ID=%1").arg(id));
         const QSqlRecord r = f.row(id);
@@ -475,7 +475,7 @@ class TestExpressWindow : public QObject {
         // Reopened: every column back, including those the window used to keep.
         f.w->BrowseOldCheck(kStandard, QString::number(id));
         QCOMPARE(f.w->caption(), QStringLiteral("历史快递单查看（流水号为：%1)").arg(id));
-        QVERIFY(f.w->isHistory && f.w->isSaved);
+        QVERIFY(f.w->isHistory() && f.w->isSaved());
         for (const auto& c : bills::express::savedColumns()) {
             const QString want = c.control == QLatin1String("zdSkrDZ")
                                      ? longAddress
@@ -494,17 +494,17 @@ class TestExpressWindow : public QObject {
         // Copy, save again: a second row with the same data.
         f.w->btSaveAsClick();
         QCOMPARE(f.w->caption(), QStringLiteral("已复制保存过的单据为一张新单~"));
-        QCOMPARE(f.w->billId, -1);
+        QCOMPARE(f.w->billId(), -1);
         f.w->btSaveCheckClick();
         QCOMPARE(f.rows(), 2);
-        const QSqlRecord copy = f.row(f.w->billId);
+        const QSqlRecord copy = f.row(f.w->billId());
         QCOMPARE(copy.value(QStringLiteral("包装费")).toString(), QStringLiteral("v-包装费"));
         QCOMPARE(copy.value(QStringLiteral("收件地址")).toString(), longAddress);
         QCOMPARE(copy.value(QStringLiteral("金额大写1")).toString(), QStringLiteral("零壹贰零零零零"));
 
         // An edit of the saved copy updates its row.
         f.set(QStringLiteral("zdWPNR"), QStringLiteral("文件"));
-        QVERIFY(!f.w->isSaved);
+        QVERIFY(!f.w->isSaved());
         f.w->btSaveCheckClick();
         QCOMPARE(f.sink.last(),
                  QStringLiteral("快递单修改保存成功（要修改成新快递单请先点击【复制】按钮）！ "));
@@ -527,17 +527,17 @@ class TestExpressWindow : public QObject {
         f.set(QStringLiteral("zdSKR"), QStringLiteral("Receiver Co"));
         f.type(QStringLiteral("zdJEDX1"), QStringLiteral("12"));
         f.w->btSaveCheckClick();
-        QVERIFY(f.w->isSaved);
+        QVERIFY(f.w->isSaved());
         // Passing through the amount field swaps figures and format: no edit.
         f.w->item(QStringLiteral("zdJEDX1"))->setFocus();
         f.w->cbFirstTypeName()->setFocus();
-        QVERIFY(f.w->isSaved);
+        QVERIFY(f.w->isSaved());
         if (qobject_cast<QLineEdit*>(f.w->item(control))) f.type(control, QStringLiteral("35"));
         else f.set(control, QStringLiteral("35"));
-        QVERIFY(!f.w->isSaved);
+        QVERIFY(!f.w->isSaved());
         f.w->btSaveCheckClick();
         const QString want = control == QLatin1String("zdJEDX1") ? f.text(control) : QStringLiteral("35");
-        QCOMPARE(f.row(f.w->billId).value(column).toString(), want);
+        QCOMPARE(f.row(f.w->billId()).value(column).toString(), want);
     }
 
     void reopenedAmountConvertsLikeATypedOne_data() {
@@ -557,7 +557,7 @@ class TestExpressWindow : public QObject {
         f.type(QStringLiteral("zdJEDX1"), QStringLiteral("1204"));
         const QString shown = f.text(QStringLiteral("zdJEDX1"));
         f.w->btSaveCheckClick();
-        const int id = f.w->billId;
+        const int id = f.w->billId();
         f.w->btNewClick();
         f.w->BrowseOldCheck(kStandard, QString::number(id));
         QCOMPARE(f.text(QStringLiteral("zdJEDX1")), shown);
@@ -596,7 +596,7 @@ class TestExpressWindow : public QObject {
         f.set(QStringLiteral("zdSKR"), QStringLiteral("单击我或红圈选择收件人...:)"));
         f.set(QStringLiteral("zdSKRLXR"), QStringLiteral("Alice"));
         f.w->btSaveCheckClick();
-        QCOMPARE(f.row(f.w->billId).value(QStringLiteral("收件单位")).toString(), QString());
+        QCOMPARE(f.row(f.w->billId()).value(QStringLiteral("收件单位")).toString(), QString());
         // Changed with receiver and contact filled: the question, No closes unsaved.
         f.set(QStringLiteral("zdSKR"), QStringLiteral("远航"));
         f.sink.clear();
@@ -613,7 +613,7 @@ class TestExpressWindow : public QObject {
         f.set(QStringLiteral("zdSKRLXR"), QStringLiteral("Alice"));
         f.w->BrowseOldCheck(kStandard, QStringLiteral("4242"));
         QCOMPARE(f.sink.last(), QStringLiteral("调出历史数据失败！"));
-        QVERIFY(f.w->isHistory && f.w->isSaved);
+        QVERIFY(f.w->isHistory() && f.w->isSaved());
         QCOMPARE(f.w->caption(), QStringLiteral("历史快递单查看（流水号为：4242)"));
         QCOMPARE(f.text(QStringLiteral("zdSKRLXR")), QStringLiteral("Alice"));
         f.w->btSaveCheckClick();
@@ -634,7 +634,7 @@ class TestExpressWindow : public QObject {
         const auto pdf = testsupport::readPdfWords(f.pdf);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
         const QString misplaced = testsupport::checkPrintedPositions(
-            pdf, f.env->catalog(), f.w->currentTypeId,
+            pdf, f.env->catalog(), f.w->currentTypeId(),
             {{QStringLiteral("ZDPJBH"), QStringLiteral("88012345")},
              {QStringLiteral("ZDSKRLXR"), QStringLiteral("Alice")},
              {QStringLiteral("ZDHKRLXR"), QStringLiteral("Bob")},

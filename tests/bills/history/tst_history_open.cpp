@@ -83,8 +83,8 @@ private slots:
         main_->menuAction(QStringLiteral("mReceiptSearch"))->trigger();
         ReceiptWindow* r = receiptWindow();
         QVERIFY(r);
-        QCOMPARE(r->billId, 1);
-        QVERIFY(r->isHistory);
+        QCOMPARE(r->billId(), 1);
+        QVERIFY(r->isHistory());
         QCOMPARE(r->itemText(QStringLiteral("zdGKMC")), QStringLiteral("Old Customer"));
         QCOMPARE(r->caption(), QStringLiteral("历史票据查看（流水号为：1)"));
 
@@ -92,9 +92,9 @@ private slots:
         whenShown([](ReceiptHistoryWindow& h) { openRow(h, 0); });
         r->btOpenClick();
         QCOMPARE(receiptWindow(), r);
-        QCOMPARE(r->billId, 2);
+        QCOMPARE(r->billId(), 2);
         QCOMPARE(r->itemText(QStringLiteral("zdGKMC")), QStringLiteral("Void Customer"));
-        QVERIFY(r->isHistory);
+        QVERIFY(r->isHistory());
         QVERIFY(sink_.messages.empty());
     }
 
@@ -119,7 +119,7 @@ private slots:
         main_->menuAction(QStringLiteral("mReceiptSearch"))->trigger();
         ReceiptWindow* r = receiptWindow();
         QVERIFY(r);
-        QCOMPARE(r->billId, 1);
+        QCOMPARE(r->billId(), 1);
     }
 };
 

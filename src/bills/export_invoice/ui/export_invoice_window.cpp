@@ -4,53 +4,61 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "bills/export_invoice/export_invoice_items.h"
 #include "contacts/lookups.h"
 #include "contacts/person_store.h"
 #include "platform/message_sink.h"
-#include "printing/amount_words.h"
 #include "store/settings.h"
-#include "templates/ui/item_controls.h"
 
 namespace bills::export_invoice::ui {
 
 using bills::ui::BillFormFrame;
+namespace items = bills::export_invoice::items;
+using items::kLines;
 
 namespace {
 
 const QString kHint = QStringLiteral("提示");
 const QString kDefaultRate = QStringLiteral("100:100");
 
-QString n(int i) { return QString::number(i); }
-
 // Items whose drop-down list is a dictionary of the common entries.
-const char* const kCommonLists[][2] = {
-    {"zdKaiPRen", "开票人"},   {"zdPortMid", "转运港"},   {"zdPortFrom", "启运港"}, {"zdPortDest", "目的港"},
-    {"zdYunSTool", "运输方式"}, {"zdTrustNo", "信用证号"}, {"zdShouHType", "收汇方式"}, {"zdTradeType", "贸易方式"}};
+const std::pair<QString, const char*> kCommonLists[] = {
+    {items::zdKaiPRen, "开票人"},   {items::zdPortMid, "转运港"},   {items::zdPortFrom, "启运港"},
+    {items::zdPortDest, "目的港"},  {items::zdYunSTool, "运输方式"}, {items::zdTrustNo, "信用证号"},
+    {items::zdShouHType, "收汇方式"}, {items::zdTradeType, "贸易方式"}};
 
 // Every item that takes typed text, in the order of the form.
-const char* const kTextItems[] = {
-    "zdXiaoHComp", "zdXiaoHAddr", "zdXiaoHPhone", "zdXiaoHFax", "zdXiaoHBank", "zdXiaoHAcct", "zdGouHComp",
-    "zdGouHAddr",  "zdGouHPhone", "zdGouHBank",   "zdGouHAcct", "zdCheckDMNo", "zdCheckNo",   "zdKaiPRen",
-    "zdHeTNo",     "zdTrustNo",   "zdTradeType",  "zdShouHType", "zdYunSTool", "zdPortFrom",  "zdPortMid",
-    "zdPortDest",  "zdExchRate",  "zdDef1",       "zdDef2",     "zdDef3",      "zdRemark",    "zdJEDX",
-    "zdJEXX"};
-const char* const kLineItems[] = {"zdOrdNo", "zdGoodName", "zdUnit", "zdAmount", "zdPrice", "zdSum", "zdD2Price"};
-const char* const kTotalItems[] = {"zdWaiHJXX", "ZDWAIHJDX", "zdRmbHJXX", "zdRmbHJDX", "zdFobWaiHJXX", "zdFobRmbHJXX"};
+const QStringList& textItems() {
+    static const QStringList l = {
+        items::zdXiaoHComp, items::zdXiaoHAddr, items::zdXiaoHPhone, items::zdXiaoHFax,  items::zdXiaoHBank,
+        items::zdXiaoHAcct, items::zdGouHComp,  items::zdGouHAddr,   items::zdGouHPhone, items::zdGouHBank,
+        items::zdGouHAcct,  items::zdCheckDMNo, items::zdCheckNo,    items::zdKaiPRen,   items::zdHeTNo,
+        items::zdTrustNo,   items::zdTradeType, items::zdShouHType,  items::zdYunSTool,  items::zdPortFrom,
+        items::zdPortMid,   items::zdPortDest,  items::zdExchRate,   items::zdDef(1),    items::zdDef(2),
+        items::zdDef(3),    items::zdRemark,    items::zdJEDX,       items::zdJEXX};
+    return l;
+}
+QString (*const kLineItems[])(int) = {items::zdOrdNo, items::zdGoodName, items::zdUnit,   items::zdAmount,
+                                      items::zdPrice, items::zdSum,      items::zdD2Price};
+const QStringList& totalItems() {
+    static const QStringList l = {items::zdWaiHJXX, items::ZDWAIHJDX,    items::zdRmbHJXX,
+                                  items::zdRmbHJDX, items::zdFobWaiHJXX, items::zdFobRmbHJXX};
+    return l;
+}
 
 }  // namespace
 
 ExportInvoiceWindow::ExportInvoiceWindow(bills::ui::BillContext context, QWidget* parent)
-    : BillFormFrame(bills::BillKindInfo::exportInvoice(), std::move(context), parent) {
+    : BillFormFrame(bills::BillKindInfo::exportInvoice(), std::move(context), parent),
+      sheet_(AmountRules::exportInvoice()) {
     buildFrame();
     customizeToolbar();
     wireItems();
@@ -62,116 +70,70 @@ std::vector<BillFormFrame::ItemDecl> ExportInvoiceWindow::itemDecls() const {
     auto add = [&s](const QString& name, ItemKind k = ItemKind::Edit, const QString& hint = QString()) {
         s.push_back({name, k, hint});
     };
-    add(QStringLiteral("zdXiaoHComp"), ItemKind::Combo, QStringLiteral("销货方单位"));
-    add(QStringLiteral("zdXiaoHAddr"), ItemKind::Memo, QStringLiteral("销方地址"));
-    add(QStringLiteral("zdXiaoHPhone"), ItemKind::Edit, QStringLiteral("销货方电话"));
-    add(QStringLiteral("zdXiaoHFax"), ItemKind::Edit, QStringLiteral("销货方传真"));
-    add(QStringLiteral("zdXiaoHBank"));
-    add(QStringLiteral("zdXiaoHAcct"));
-    add(QStringLiteral("zdGouHComp"), ItemKind::Combo, QStringLiteral("购货方单位"));
-    add(QStringLiteral("zdGouHAddr"), ItemKind::Memo, QStringLiteral("购方地址"));
-    add(QStringLiteral("zdGouHPhone"), ItemKind::Edit, QStringLiteral("购方联系电话"));
-    add(QStringLiteral("zdGouHBank"));
-    add(QStringLiteral("zdGouHAcct"));
-    add(QStringLiteral("zdCheckDMNo"), ItemKind::Edit, QStringLiteral("单号或编号"));
-    add(QStringLiteral("zdCheckNo"), ItemKind::Edit, QStringLiteral("单号或编号"));
-    add(QStringLiteral("zdNian"), ItemKind::Edit, QStringLiteral("年"));
-    add(QStringLiteral("zdYue"), ItemKind::Edit, QStringLiteral("月"));
-    add(QStringLiteral("zdRi"), ItemKind::Edit, QStringLiteral("日"));
-    add(QStringLiteral("zdNianYueRi"), ItemKind::Edit, QStringLiteral("年月日"));
-    for (const auto& l : kCommonLists) add(QLatin1String(l[0]), ItemKind::Combo, QString::fromUtf8(l[1]));
-    add(QStringLiteral("zdHeTNo"), ItemKind::Combo, QStringLiteral("合同号码"));
-    add(QStringLiteral("zdExchRate"), ItemKind::Combo, QStringLiteral("当期汇率"));
-    add(QStringLiteral("zdWaiBiName"), ItemKind::Edit, QStringLiteral("外币名称"));
+    add(items::zdXiaoHComp, ItemKind::Combo, QStringLiteral("销货方单位"));
+    add(items::zdXiaoHAddr, ItemKind::Memo, QStringLiteral("销方地址"));
+    add(items::zdXiaoHPhone, ItemKind::Edit, QStringLiteral("销货方电话"));
+    add(items::zdXiaoHFax, ItemKind::Edit, QStringLiteral("销货方传真"));
+    add(items::zdXiaoHBank);
+    add(items::zdXiaoHAcct);
+    add(items::zdGouHComp, ItemKind::Combo, QStringLiteral("购货方单位"));
+    add(items::zdGouHAddr, ItemKind::Memo, QStringLiteral("购方地址"));
+    add(items::zdGouHPhone, ItemKind::Edit, QStringLiteral("购方联系电话"));
+    add(items::zdGouHBank);
+    add(items::zdGouHAcct);
+    add(items::zdCheckDMNo, ItemKind::Edit, QStringLiteral("单号或编号"));
+    add(items::zdCheckNo, ItemKind::Edit, QStringLiteral("单号或编号"));
+    add(items::zdNian, ItemKind::Edit, QStringLiteral("年"));
+    add(items::zdYue, ItemKind::Edit, QStringLiteral("月"));
+    add(items::zdRi, ItemKind::Edit, QStringLiteral("日"));
+    add(items::zdNianYueRi, ItemKind::Edit, QStringLiteral("年月日"));
+    for (const auto& [name, dict] : kCommonLists) add(name, ItemKind::Combo, QString::fromUtf8(dict));
+    add(items::zdHeTNo, ItemKind::Combo, QStringLiteral("合同号码"));
+    add(items::zdExchRate, ItemKind::Combo, QStringLiteral("当期汇率"));
+    add(items::zdWaiBiName, ItemKind::Edit, QStringLiteral("外币名称"));
     for (int i = 1; i <= kLines; ++i) {
-        add(QStringLiteral("zdOrdNo") + n(i));
-        add(QStringLiteral("zdGoodName") + n(i), ItemKind::Combo, QStringLiteral("商品名称"));
-        add(QStringLiteral("zdUnit") + n(i), ItemKind::Combo, QStringLiteral("计量单位"));
-        add(QStringLiteral("zdAmount") + n(i));
-        add(QStringLiteral("zdPrice") + n(i));
-        add(QStringLiteral("zdSum") + n(i));
-        add(QStringLiteral("zdD2Price") + n(i));
+        add(items::zdOrdNo(i));
+        add(items::zdGoodName(i), ItemKind::Combo, QStringLiteral("商品名称"));
+        add(items::zdUnit(i), ItemKind::Combo, QStringLiteral("计量单位"));
+        add(items::zdAmount(i));
+        add(items::zdPrice(i));
+        add(items::zdSum(i));
+        add(items::zdD2Price(i));
     }
-    add(QStringLiteral("zdWaiHJXX"), ItemKind::Edit, QStringLiteral("外币小写"));
-    add(QStringLiteral("ZDWAIHJDX"), ItemKind::Edit, QStringLiteral("外币大写"));
-    add(QStringLiteral("zdRmbHJXX"), ItemKind::Edit, QStringLiteral("人民币小写"));
-    add(QStringLiteral("zdRmbHJDX"), ItemKind::Edit, QStringLiteral("人民币大写"));
-    add(QStringLiteral("zdFobWaiHJXX"));
-    add(QStringLiteral("zdFobRmbHJXX"));
-    for (int i = 1; i <= 3; ++i) add(QStringLiteral("zdDef") + n(i), ItemKind::Combo, QStringLiteral("自定义") + n(i));
-    add(QStringLiteral("zdRemark"), ItemKind::Memo, QStringLiteral("备注说明"));
-    add(QStringLiteral("zdLabel1"), ItemKind::Label);
-    add(QStringLiteral("zdJEDX"), ItemKind::Edit, QStringLiteral("点击输入小写金额"));
-    add(QStringLiteral("zdJEXX"), ItemKind::Edit, QStringLiteral("金额小写"));
+    add(items::zdWaiHJXX, ItemKind::Edit, QStringLiteral("外币小写"));
+    add(items::ZDWAIHJDX, ItemKind::Edit, QStringLiteral("外币大写"));
+    add(items::zdRmbHJXX, ItemKind::Edit, QStringLiteral("人民币小写"));
+    add(items::zdRmbHJDX, ItemKind::Edit, QStringLiteral("人民币大写"));
+    add(items::zdFobWaiHJXX);
+    add(items::zdFobRmbHJXX);
+    for (int i = 1; i <= 3; ++i) add(items::zdDef(i), ItemKind::Combo, QStringLiteral("自定义%1").arg(i));
+    add(items::zdRemark, ItemKind::Memo, QStringLiteral("备注说明"));
+    add(items::zdLabel1, ItemKind::Label);
+    add(items::zdJEDX, ItemKind::Edit, QStringLiteral("点击输入小写金额"));
+    add(items::zdJEXX, ItemKind::Edit, QStringLiteral("金额小写"));
     return s;
 }
 
-QCheckBox* ExportInvoiceWindow::option(const QString& name) const {
-    return shortbar()->findChild<QCheckBox*>(name);
-}
-
-QComboBox* ExportInvoiceWindow::optionList(const QString& name) const {
-    return shortbar()->findChild<QComboBox*>(name);
-}
-
-QLineEdit* ExportInvoiceWindow::edit(const QString& name) const { return qobject_cast<QLineEdit*>(item(name)); }
-
 void ExportInvoiceWindow::buildOptions(QHBoxLayout* bar) {
-    auto* box = new QWidget(shortbar());
-    auto* g = new QGridLayout(box);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(1);
-    int col = 0, row = 0;
-    auto place = [&](QWidget* w) { g->addWidget(w, row, col++); };
-    auto check = [&](const char* name, const QString& caption, bool on) {
-        auto* c = new QCheckBox(caption, box);
-        c->setObjectName(QLatin1String(name));
-        c->setChecked(on);
-        place(c);
-    };
-    auto list = [&](const char* name, const QString& caption, const QStringList& items, const QString& def) {
-        place(new QLabel(caption, box));
-        auto* c = new QComboBox(box);
-        c->setObjectName(QLatin1String(name));
-        c->addItems(items);
-        const int i = c->findText(def);
-        c->setCurrentIndex(i >= 0 ? i : 0);
-        place(c);
-    };
-    check("cfgNoPrtDate", QStringLiteral("不打印出票日期"), false);
-    check("cfgJEDXWithMoneyName", QStringLiteral("大写前置币种"), false);
-    check("cfgRMBJEDXWithRMB", QStringLiteral("人民币大写带\"人民币\""), true);
-    check("cfgTotalJEWithSheep", QStringLiteral("合计小写带币种"), false);
-    const int checksWide = col;
-    row = 1;
-    col = 0;
-    list("cfgDateFormat", QStringLiteral("日期格式："), printing::fullDateFormats(), QStringLiteral("YYYY年MM月DD日"));
-    QStringList money = context().lookups ? context().lookups->loadMoneyTypeList() : QStringList();
-    if (!money.contains(QStringLiteral("人民币"))) money.prepend(QStringLiteral("人民币"));
-    list("cfgMoneyType", QStringLiteral("外币币种:"), money, QStringLiteral("人民币"));
-    place(new QLabel(QStringLiteral("汇率:"), box));
-    rateEdit_ = new QLineEdit(kDefaultRate, box);
+    OptionRows rows(shortbar());
+    rows.check("cfgNoPrtDate", QStringLiteral("不打印出票日期"), false);
+    rows.check("cfgJEDXWithMoneyName", QStringLiteral("大写前置币种"), false);
+    rows.check("cfgRMBJEDXWithRMB", QStringLiteral("人民币大写带\"人民币\""), true);
+    rows.check("cfgTotalJEWithSheep", QStringLiteral("合计小写带币种"), false);
+    rows.newRow();
+    rows.list("cfgDateFormat", QStringLiteral("日期格式："), printing::fullDateFormats(),
+              QStringLiteral("YYYY年MM月DD日"));
+    rows.list("cfgMoneyType", QStringLiteral("外币币种:"), moneyTypeList(), QStringLiteral("人民币"));
+    rows.add(new QLabel(QStringLiteral("汇率:")));
+    rateEdit_ = new QLineEdit(kDefaultRate);
     rateEdit_->setObjectName(QStringLiteral("edtHuiLv"));
     rateEdit_->setToolTip(QStringLiteral("汇率格式(如: 100:670)"));
     rateEdit_->setMaxLength(40);
     rateEdit_->setFixedWidth(110);
-    place(rateEdit_);
-    auto* notice = new QLabel(
-        QStringLiteral("提醒：本软件仅用于替代手写票据工作;若用于打印国地税发票,请先咨询当地税局规定;禁止用于非法目的,违者责任自负。"),
-        box);
-    notice->setObjectName(QStringLiteral("lbNotice"));
-    notice->setWordWrap(true);
-    QFont f = notice->font();
-    f.setPointSizeF(std::max(6.0, f.pointSizeF() - 2));
-    notice->setFont(f);
-    g->addWidget(notice, 2, 0, 1, std::max(col, checksWide));
-    bar->addWidget(box);
-}
-
-QString ExportInvoiceWindow::optionKey(const QString& controlName) const {
-    if (controlName == QLatin1String("cfgMoneyType")) return QStringLiteral("cfgDefaultMoney");
-    return controlName;
+    rows.add(rateEdit_);
+    rows.notice(QStringLiteral(
+        "提醒：本软件仅用于替代手写票据工作;若用于打印国地税发票,请先咨询当地税局规定;禁止用于非法目的,违者责任自负。"));
+    bar->addWidget(rows.widget());
 }
 
 void ExportInvoiceWindow::customizeToolbar() {
@@ -202,57 +164,56 @@ void ExportInvoiceWindow::customizeToolbar() {
 }
 
 void ExportInvoiceWindow::wireItems() {
-    for (const char* nm : {"zdNian", "zdYue", "zdRi", "zdNianYueRi", "zdWaiBiName", "zdWaiHJXX", "ZDWAIHJDX",
-                           "zdRmbHJXX", "zdRmbHJDX", "zdFobWaiHJXX", "zdFobRmbHJXX"}) {
-        edit(QLatin1String(nm))->setReadOnly(true);
-        item(QLatin1String(nm))->installEventFilter(this);
+    for (const QString& nm : QStringList{items::zdNian, items::zdYue, items::zdRi, items::zdNianYueRi, items::zdWaiBiName} +
+                                 totalItems()) {
+        edit(nm)->setReadOnly(true);
+        item(nm)->installEventFilter(this);
     }
-    for (const char* nm : {"zdWaiHJXX", "zdRmbHJXX", "zdFobWaiHJXX", "zdFobRmbHJXX"})
-        edit(QLatin1String(nm))->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setItemText(QStringLiteral("zdWaiBiName"), QStringLiteral("美元"));
-    setItemText(QStringLiteral("zdExchRate"), kDefaultRate);
-    for (const char* nm : {"zdXiaoHComp", "zdGouHComp"})
-        qobject_cast<QComboBox*>(item(QLatin1String(nm)))->lineEdit()->setMaxLength(80);
+    for (const QString& nm : {items::zdWaiHJXX, items::zdRmbHJXX, items::zdFobWaiHJXX, items::zdFobRmbHJXX})
+        edit(nm)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setItemText(items::zdWaiBiName, QStringLiteral("美元"));
+    setItemText(items::zdExchRate, kDefaultRate);
+    for (const QString& nm : {items::zdXiaoHComp, items::zdGouHComp})
+        qobject_cast<QComboBox*>(item(nm))->lineEdit()->setMaxLength(80);
 
     for (int i = 1; i <= kLines; ++i) {
         const int line = i;
-        QLineEdit* amount = edit(QStringLiteral("zdAmount") + n(i));
-        QLineEdit* price = edit(QStringLiteral("zdPrice") + n(i));
-        QLineEdit* fob = edit(QStringLiteral("zdD2Price") + n(i));
+        QLineEdit* amount = edit(items::zdAmount(i));
+        QLineEdit* price = edit(items::zdPrice(i));
+        QLineEdit* fob = edit(items::zdD2Price(i));
         amount->setMaxLength(12);
-        for (QLineEdit* e : {amount, price, fob, edit(QStringLiteral("zdSum") + n(i)), edit(QStringLiteral("zdOrdNo") + n(i))})
-            if (e != edit(QStringLiteral("zdOrdNo") + n(i))) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit(QStringLiteral("zdSum") + n(i))->setReadOnly(true);
+        for (QLineEdit* e : {amount, price, fob, edit(items::zdSum(i))}) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit(items::zdSum(i))->setReadOnly(true);
         connect(amount, &QLineEdit::editingFinished, this, [this, line, amount] {
-            if (!isLoading && amount->isModified()) lineStep(line, amount);
+            if (!isLoading() && amount->isModified()) lineStep(line, amount);
             amount->setModified(false);
         });
         connect(price, &QLineEdit::editingFinished, this, [this, line, price] {
-            if (!isLoading && price->isModified()) lineStep(line, price);
+            if (!isLoading() && price->isModified()) lineStep(line, price);
             price->setModified(false);
         });
         connect(fob, &QLineEdit::editingFinished, this, [this, line, fob] {
-            if (!isLoading && fob->isModified()) fobStep(line);
+            if (!isLoading() && fob->isModified()) fobStep(line);
             fob->setModified(false);
         });
     }
 
     // Every typed change makes the invoice unsaved.
-    for (const char* nm : kTextItems) trackChanges(QLatin1String(nm));
+    for (const QString& nm : textItems()) trackChanges(nm);
     for (int i = 1; i <= kLines; ++i)
-        for (const char* f : kLineItems) trackChanges(QLatin1String(f) + n(i));
+        for (auto f : kLineItems) trackChanges(f(i));
 
     // Lists filled on first entry.
-    for (const auto& l : kCommonLists) item(QLatin1String(l[0]))->installEventFilter(this);
+    for (const auto& [name, dict] : kCommonLists) item(name)->installEventFilter(this);
     for (int i = 1; i <= kLines; ++i) {
-        item(QStringLiteral("zdGoodName") + n(i))->installEventFilter(this);
-        item(QStringLiteral("zdUnit") + n(i))->installEventFilter(this);
+        item(items::zdGoodName(i))->installEventFilter(this);
+        item(items::zdUnit(i))->installEventFilter(this);
     }
-    for (int i = 1; i <= 3; ++i) item(QStringLiteral("zdDef") + n(i))->installEventFilter(this);
+    for (int i = 1; i <= 3; ++i) item(items::zdDef(i))->installEventFilter(this);
 
     // Parties.
-    auto* seller = qobject_cast<QComboBox*>(item(QStringLiteral("zdXiaoHComp")));
-    auto* buyer = qobject_cast<QComboBox*>(item(QStringLiteral("zdGouHComp")));
+    auto* seller = qobject_cast<QComboBox*>(item(items::zdXiaoHComp));
+    auto* buyer = qobject_cast<QComboBox*>(item(items::zdGouHComp));
     seller->installEventFilter(this);
     buyer->installEventFilter(this);
     buyer->lineEdit()->installEventFilter(this);
@@ -260,9 +221,9 @@ void ExportInvoiceWindow::wireItems() {
     connect(buyer, &QComboBox::activated, this, [this, buyer](int i) { companyChosen(false, buyer->itemText(i)); });
     connect(buyer, &QComboBox::editTextChanged, this, [this](const QString& t) { buyerTextChanged(t); });
 
-    auto* rate = qobject_cast<QComboBox*>(item(QStringLiteral("zdExchRate")));
+    auto* rate = qobject_cast<QComboBox*>(item(items::zdExchRate));
     connect(rate->lineEdit(), &QLineEdit::editingFinished, this, [this, rate] {
-        if (!isLoading && rate->lineEdit()->isModified()) recomputeTotals();
+        if (!isLoading() && rate->lineEdit()->isModified()) recomputeTotals();
         rate->lineEdit()->setModified(false);
     });
 
@@ -272,33 +233,36 @@ void ExportInvoiceWindow::wireItems() {
     connect(rateEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { rateTyped(t); });
     for (const char* nm : {"cfgJEDXWithMoneyName", "cfgRMBJEDXWithRMB", "cfgTotalJEWithSheep"})
         connect(option(QLatin1String(nm)), &QCheckBox::toggled, this, [this] { recomputeTotals(); });
-    connect(optionList(QStringLiteral("cfgDateFormat")), &QComboBox::currentTextChanged, this,
-            [this] { fillDateItems(); });
-    connect(option(QStringLiteral("cfgNoPrtDate")), &QCheckBox::toggled, this, [this] { applyDateVisibility(); });
 
     connect(this, &BillFormFrame::billSaved, this,
             [this](int id) { setWindowTitle(QStringLiteral("出口商品发票-单号：") + QString::number(id)); });
 }
 
+QLineEdit* ExportInvoiceWindow::edit(const QString& name) const { return qobject_cast<QLineEdit*>(item(name)); }
+
 // ---------------------------------------------------------------- parties
 
 void ExportInvoiceWindow::setReceiver(const contacts::TPerson& p) {
-    setItemText(QStringLiteral("zdGouHComp"), p.Name);
-    setItemText(QStringLiteral("zdGouHAddr"), p.Address);
-    setItemText(QStringLiteral("zdGouHPhone"), p.Phone);
-    setItemText(QStringLiteral("zdGouHAcct"), p.BankAcct);
-    setItemText(QStringLiteral("zdGouHBank"), p.Bank);
+    setItemText(items::zdGouHComp, p.Name);
+    setItemText(items::zdGouHAddr, p.Address);
+    setItemText(items::zdGouHPhone, p.Phone);
+    setItemText(items::zdGouHAcct, p.BankAcct);
+    setItemText(items::zdGouHBank, p.Bank);
 }
 
 void ExportInvoiceWindow::setSender(const contacts::TPerson& p) {
-    setItemText(QStringLiteral("zdXiaoHComp"), p.Name);
-    setItemText(QStringLiteral("zdXiaoHAddr"), p.Address);
-    setItemText(QStringLiteral("zdXiaoHPhone"), p.Phone);
-    setItemText(QStringLiteral("zdXiaoHAcct"), p.BankAcct);
-    setItemText(QStringLiteral("zdXiaoHBank"), p.Bank);
+    setItemText(items::zdXiaoHComp, p.Name);
+    setItemText(items::zdXiaoHAddr, p.Address);
+    setItemText(items::zdXiaoHPhone, p.Phone);
+    setItemText(items::zdXiaoHAcct, p.BankAcct);
+    setItemText(items::zdXiaoHBank, p.Bank);
 }
 
-QString ExportInvoiceWindow::counterPartyName() const { return itemText(QStringLiteral("zdGouHComp")); }
+QString ExportInvoiceWindow::pickZoneAnchor(bool ownSide) const {
+    return ownSide ? items::zdXiaoHComp : items::zdGouHComp;
+}
+
+QString ExportInvoiceWindow::counterPartyName() const { return itemText(items::zdGouHComp); }
 
 void ExportInvoiceWindow::companyChosen(bool seller, const QString& name) {
     if (!context().persons) return;
@@ -307,15 +271,15 @@ void ExportInvoiceWindow::companyChosen(bool seller, const QString& name) {
 
 void ExportInvoiceWindow::buyerTextChanged(const QString& text) {
     // A saved invoice reopens with its own buyer details, not the book's.
-    if (isLoading || !context().persons) return;
+    if (isLoading() || !context().persons) return;
     const QString name = text.trimmed();
     if (name.isEmpty()) return;
     const auto p = context().persons->fetchPersonByName(name);
     if (!p) return;
-    setItemText(QStringLiteral("zdGouHAddr"), p->Address);
-    setItemText(QStringLiteral("zdGouHAcct"), p->BankAcct);
-    setItemText(QStringLiteral("zdGouHBank"), p->Bank);
-    setItemText(QStringLiteral("zdGouHPhone"), p->Phone);
+    setItemText(items::zdGouHAddr, p->Address);
+    setItemText(items::zdGouHAcct, p->BankAcct);
+    setItemText(items::zdGouHBank, p->Bank);
+    setItemText(items::zdGouHPhone, p->Phone);
 }
 
 void ExportInvoiceWindow::fillListOnEntry(QComboBox* combo) {
@@ -323,14 +287,14 @@ void ExportInvoiceWindow::fillListOnEntry(QComboBox* combo) {
     const QString keep = combo->currentText();
     QStringList values;
     const QString name = combo->objectName();
-    if (name.compare(QLatin1String("zdXiaoHComp"), Qt::CaseInsensitive) == 0) {
+    if (name.compare(items::zdXiaoHComp, Qt::CaseInsensitive) == 0) {
         if (context().persons) values = context().persons->loadCompanyList(contacts::kOwnUnit);
-    } else if (name.compare(QLatin1String("zdGouHComp"), Qt::CaseInsensitive) == 0) {
+    } else if (name.compare(items::zdGouHComp, Qt::CaseInsensitive) == 0) {
         if (context().persons) values = context().persons->loadCompanyList(contacts::kOtherUnit);
     } else if (context().lookups && !combo->toolTip().isEmpty()) {
         const bool own = name.startsWith(QLatin1String("zdDef"), Qt::CaseInsensitive);
         values = context().lookups->loadDMListByName(combo->toolTip(),
-                                                     own ? QString::number(currentTypeId) : QStringLiteral("0"));
+                                                     own ? QString::number(currentTypeId()) : QStringLiteral("0"));
     }
     values.removeDuplicates();
     const QSignalBlocker block(combo);
@@ -342,11 +306,11 @@ void ExportInvoiceWindow::fillListOnEntry(QComboBox* combo) {
 // ---------------------------------------------------------------- amounts
 
 void ExportInvoiceWindow::lineStep(int line, QLineEdit* left) {
-    const QString sumName = QStringLiteral("zdSum") + n(line);
+    const QString sumName = items::zdSum(line);
     auto compute = [this, line] {
-        return export_invoice::lineSum(itemText(QStringLiteral("zdAmount") + n(line)),
-                                       itemText(QStringLiteral("zdPrice") + n(line)));
+        return sheet_.saleLine(itemText(items::zdAmount(line)), itemText(items::zdPrice(line)));
     };
+    using State = AmountSheet::SaleLine::State;
     auto refuse = [&] {
         // The value just typed goes; the line is what the rest of it makes.
         if (left) {
@@ -354,22 +318,22 @@ void ExportInvoiceWindow::lineStep(int line, QLineEdit* left) {
             left->setFocus();
         }
         const auto again = compute();
-        setItemText(sumName, again.state == LineSum::State::Ok ? again.text : QString());
+        setItemText(sumName, again.state == State::Ok ? again.text : QString());
     };
     const auto r = compute();
     switch (r.state) {
-        case LineSum::State::Empty:
+        case State::Empty:
             setItemText(sumName, QString());
             break;
-        case LineSum::State::NotANumber:
+        case State::NotANumber:
             setItemText(sumName, QString());
-            sink().inform(notANumberMessage(r.badText), kHint);
+            sink().inform(AmountSheet::notANumberMessage(r.badText), kHint);
             break;
-        case LineSum::State::OutOfRange:
-            sink().inform(kRangeMessage, kRangeCaption);
+        case State::OutOfRange:
+            sink().inform(kRangeMessage, kAmountCaption);
             refuse();
             break;
-        case LineSum::State::Ok:
+        case State::Ok:
             setItemText(sumName, r.text);
             if (recomputeTotals()) return;
             refuse();
@@ -380,7 +344,7 @@ void ExportInvoiceWindow::lineStep(int line, QLineEdit* left) {
 
 void ExportInvoiceWindow::fobStep(int line) {
     if (recomputeTotals()) return;
-    QLineEdit* fob = edit(QStringLiteral("zdD2Price") + n(line));
+    QLineEdit* fob = edit(items::zdD2Price(line));
     fob->clear();
     fob->setFocus();
     recomputeTotals();
@@ -388,20 +352,20 @@ void ExportInvoiceWindow::fobStep(int line) {
 
 ItemValues ExportInvoiceWindow::itemValues() const {
     ItemValues v;
-    for (const char* nm : kTextItems) v.insert(QLatin1String(nm), itemText(QLatin1String(nm)));
+    for (const QString& nm : textItems()) v.insert(nm, itemText(nm));
     for (int i = 1; i <= kLines; ++i)
-        for (const char* f : kLineItems) v.insert(QLatin1String(f) + n(i), itemText(QLatin1String(f) + n(i)));
-    for (const char* nm : kTotalItems) v.insert(QLatin1String(nm), itemText(QLatin1String(nm)));
+        for (auto f : kLineItems) v.insert(f(i), itemText(f(i)));
+    for (const QString& nm : totalItems()) v.insert(nm, itemText(nm));
     return v;
 }
 
-void ExportInvoiceWindow::applyTotals(const Totals& t) {
-    setItemText(QStringLiteral("zdWaiHJXX"), t.waiXX);
-    setItemText(QStringLiteral("ZDWAIHJDX"), t.waiDX);
-    setItemText(QStringLiteral("zdRmbHJXX"), t.rmbXX);
-    setItemText(QStringLiteral("zdRmbHJDX"), t.rmbDX);
-    setItemText(QStringLiteral("zdFobWaiHJXX"), t.fobWaiXX);
-    setItemText(QStringLiteral("zdFobRmbHJXX"), t.fobRmbXX);
+void ExportInvoiceWindow::applyTotals(const AmountSheet::ForeignTotals& t) {
+    setItemText(items::zdWaiHJXX, t.waiXX);
+    setItemText(items::ZDWAIHJDX, t.waiDX);
+    setItemText(items::zdRmbHJXX, t.rmbXX);
+    setItemText(items::zdRmbHJDX, t.rmbDX);
+    setItemText(items::zdFobWaiHJXX, t.fobWaiXX);
+    setItemText(items::zdFobRmbHJXX, t.fobRmbXX);
 }
 
 bool ExportInvoiceWindow::recomputeTotals() {
@@ -409,35 +373,38 @@ bool ExportInvoiceWindow::recomputeTotals() {
     inTotals_ = true;
     QStringList sums, fobs;
     for (int i = 1; i <= kLines; ++i) {
-        sums << itemText(QStringLiteral("zdSum") + n(i));
-        fobs << itemText(QStringLiteral("zdD2Price") + n(i));
+        sums << itemText(items::zdSum(i));
+        fobs << itemText(items::zdD2Price(i));
     }
-    TotalOptions o;
-    o.codeInFigures = option(QStringLiteral("cfgTotalJEWithSheep"))->isChecked();
+    AmountOptions o;
+    o.totalWithCode = option(QStringLiteral("cfgTotalJEWithSheep"))->isChecked();
     o.nameBeforeWords = option(QStringLiteral("cfgJEDXWithMoneyName"))->isChecked();
     o.rmbWordsPrefix = option(QStringLiteral("cfgRMBJEDXWithRMB"))->isChecked();
+    sheet_.setOptions(o);
+    sheet_.setCurrency(moneyName(), getMoneyCode());
     // The rate as it is used, full-width colons replaced.
-    const QString rateText = itemText(QStringLiteral("zdExchRate"));
+    const QString rateText = itemText(items::zdExchRate);
     const Rate rate = parseRate(rateText);
-    if (rate.cleaned != rateText) setItemText(QStringLiteral("zdExchRate"), rate.cleaned);
-    const Totals t = computeTotals(sums, fobs, rate.cleaned, o, moneyCode_, moneyName_);
+    if (rate.cleaned != rateText) setItemText(items::zdExchRate, rate.cleaned);
+    const auto t = sheet_.foreignTotals(sums, fobs, rate.cleaned);
+    using Error = AmountSheet::ForeignTotals::Error;
     bool ok = true;
     switch (t.error) {
-        case Totals::Error::None:
+        case Error::None:
             applyTotals(t);
             break;
-        case Totals::Error::Rate:
+        case Error::Rate:
             applyTotals(t);
             sink().inform(t.message, kHint);
             break;
-        case Totals::Error::OutOfRange:
-            sink().inform(t.message, kRangeCaption);
+        case Error::OutOfRange:
+            sink().inform(t.message, kAmountCaption);
             ok = false;
             break;
-        case Totals::Error::BadSum:
-        case Totals::Error::BadFob: {
+        case Error::BadSum:
+        case Error::BadFob: {
             sink().inform(t.message, kHint);
-            QLineEdit* bad = edit((t.badIsFob ? QStringLiteral("zdD2Price") : QStringLiteral("zdSum")) + n(t.badLine));
+            QLineEdit* bad = edit(t.badIsFob ? items::zdD2Price(t.badLine) : items::zdSum(t.badLine));
             bad->clear();
             bad->setFocus();
             inTotals_ = false;
@@ -451,11 +418,10 @@ bool ExportInvoiceWindow::recomputeTotals() {
 // ---------------------------------------------------------------- currency and rate
 
 void ExportInvoiceWindow::currencyChanged(const QString& name) {
-    if (name != moneyName_) markUnsaved();  // the invoice keeps its currency
-    moneyName_ = name.isEmpty() ? QStringLiteral("人民币") : name;
-    moneyCode_ = context().lookups ? context().lookups->getMoneyCodeByName(moneyName_) : QString();
-    setItemText(QStringLiteral("zdWaiBiName"), moneyName_);
-    QString remembered = context().settings ? context().settings->getConfigByname(moneyName_).trimmed() : QString();
+    if (name != moneyName()) markUnsaved();  // the invoice keeps its currency
+    setMoneyName(name);
+    setItemText(items::zdWaiBiName, moneyName());
+    QString remembered = context().settings ? context().settings->getConfigByname(moneyName()).trimmed() : QString();
     if (remembered.isEmpty()) remembered = kDefaultRate;
     rateEdit_->setText(remembered);
     rateTyped(remembered);
@@ -463,7 +429,7 @@ void ExportInvoiceWindow::currencyChanged(const QString& name) {
 }
 
 void ExportInvoiceWindow::rateTyped(const QString& text) {
-    const QString invoiceRate = itemText(QStringLiteral("zdExchRate"));
+    const QString invoiceRate = itemText(items::zdExchRate);
     const auto r = export_invoice::rateTyped(text, invoiceRate);
     if (r.barText != rateEdit_->text()) {
         const int pos = rateEdit_->cursorPosition();
@@ -471,39 +437,17 @@ void ExportInvoiceWindow::rateTyped(const QString& text) {
         rateEdit_->setCursorPosition(std::min<int>(pos, int(r.barText.size())));
     }
     if (!r.takeIt) return;
-    setItemText(QStringLiteral("zdExchRate"), r.barText);
+    setItemText(items::zdExchRate, r.barText);
     if (!recomputeTotals()) {
         // A rate that would take a total out of range is not taken.
-        setItemText(QStringLiteral("zdExchRate"), invoiceRate);
+        setItemText(items::zdExchRate, invoiceRate);
         recomputeTotals();
     }
 }
 
 void ExportInvoiceWindow::rememberRate() {
     if (!context().settings || !rateEdit_->text().contains(u':')) return;
-    context().settings->setConfigByname(moneyName_, rateEdit_->text());
-}
-
-// ---------------------------------------------------------------- dates
-
-void ExportInvoiceWindow::fillDateItems() {
-    const QDate d = SelDate()->date();
-    setItemText(QStringLiteral("zdNian"), printing::yearItemText(d.year(), false));
-    setItemText(QStringLiteral("zdYue"), printing::twoDigitItemText(d.month()));
-    setItemText(QStringLiteral("zdRi"), printing::twoDigitItemText(d.day()));
-    QComboBox* fmt = optionList(QStringLiteral("cfgDateFormat"));
-    setItemText(QStringLiteral("zdNianYueRi"),
-                printing::fullDateText(QDateTime(d, QTime::currentTime()),
-                                       fmt ? fmt->currentText() : printing::defaultFullDateFormat()));
-}
-
-void ExportInvoiceWindow::applyDateVisibility() {
-    const bool hide = option(QStringLiteral("cfgNoPrtDate"))->isChecked();
-    for (const char* nm : {"zdNian", "zdYue", "zdRi", "zdNianYueRi", "SelDate"}) {
-        if (!hide) templates::ui::setFormCtlPositionFromIni(QLatin1String(nm), layoutCache(), this);
-        else if (QWidget* w = item(QLatin1String(nm))) w->hide();
-    }
-    if (!hide) fillDateItems();
+    context().settings->setConfigByname(moneyName(), rateEdit_->text());
 }
 
 // ---------------------------------------------------------------- frame hooks
@@ -522,26 +466,26 @@ void ExportInvoiceWindow::afterOptionsLoaded() {
 
 void ExportInvoiceWindow::afterTemplateLoaded() {
     for (int i = 1; i <= kLines; ++i) {
-        const auto r = export_invoice::lineSum(itemText(QStringLiteral("zdAmount") + n(i)),
-                                               itemText(QStringLiteral("zdPrice") + n(i)));
-        setItemText(QStringLiteral("zdSum") + n(i), r.state == LineSum::State::Ok ? r.text : QString());
+        const auto r = sheet_.saleLine(itemText(items::zdAmount(i)), itemText(items::zdPrice(i)));
+        setItemText(items::zdSum(i), r.state == AmountSheet::SaleLine::State::Ok ? r.text : QString());
     }
     recomputeTotals();
 }
 
 void ExportInvoiceWindow::clearBillValues() {
-    for (const char* nm : {"zdGouHComp", "zdGouHPhone", "zdGouHAddr", "zdGouHBank", "zdGouHAcct", "zdRemark"})
-        setItemText(QLatin1String(nm), QString());
+    for (const QString& nm : {items::zdGouHComp, items::zdGouHPhone, items::zdGouHAddr, items::zdGouHBank,
+                              items::zdGouHAcct, items::zdRemark})
+        setItemText(nm, QString());
     // The goods lines stay for the next buyer; the totals are theirs again.
     recomputeTotals();
 }
 
 bool ExportInvoiceWindow::savePreconditions() {
-    if (itemText(QStringLiteral("zdGouHComp")).trimmed().isEmpty()) {
+    if (itemText(items::zdGouHComp).trimmed().isEmpty()) {
         sink().inform(QStringLiteral("购货单位不能为空"), kHint);
         return false;
     }
-    if (itemText(QStringLiteral("zdWaiHJXX")).trimmed().isEmpty()) {
+    if (itemText(items::zdWaiHJXX).trimmed().isEmpty()) {
         sink().inform(QStringLiteral("购货及金额项目必须填写才能保存~"), kHint);
         return false;
     }
@@ -553,24 +497,21 @@ bool ExportInvoiceWindow::btSaveCheckClick() {
     b->setEnabled(false);
     // Saving is never refused for being unchanged; a used invoice from the
     // history is asked about and saved as a new one.
-    if (!isHistory) isSaved = false;
+    if (!isHistory()) markChanged();
     const bool ok = save();
     b->setEnabled(true);
     if (ok) button(QStringLiteral("btSaveAs"))->setEnabled(true);
-    showSaveMessage = true;
     return ok;
 }
 
 void ExportInvoiceWindow::btSaveAsClick() {
-    if (billId == -1) {
-        if (showSaveMessage) sink().inform(QStringLiteral("  未保存单据不需要复制！   "), kHint);
+    if (billId() == -1) {
+        if (showSaveMessage()) sink().inform(QStringLiteral("  未保存单据不需要复制！   "), kHint);
         return;
     }
-    isHistory = false;
-    billId = -1;
-    isSaved = false;
-    setWindowTitle(QStringLiteral("出口商品发票-") + currentTemplateName() + QStringLiteral(" ID=") + QString::number(billId));
-    if (showSaveMessage) sink().inform(QStringLiteral("单据复制成功！"), kHint);
+    markNew();
+    setWindowTitle(QStringLiteral("出口商品发票-") + currentTemplateName() + QStringLiteral(" ID=-1"));
+    if (showSaveMessage()) sink().inform(QStringLiteral("单据复制成功！"), kHint);
     button(QStringLiteral("btSaveAs"))->setEnabled(false);
 }
 
@@ -578,20 +519,20 @@ bool ExportInvoiceWindow::savedItem(const QString& itemName) const {
     // What writeColumns stores; sums, totals and date items derive from it.
     static const QSet<QString> saved = [] {
         QSet<QString> s;
-        for (const char* nm : kTextItems) s.insert(QString::fromLatin1(nm).toLower());
-        s.remove(QStringLiteral("zdjedx"));
-        s.remove(QStringLiteral("zdjexx"));
+        for (const QString& nm : textItems()) s.insert(nm.toLower());
+        s.remove(items::zdJEDX.toLower());
+        s.remove(items::zdJEXX.toLower());
         for (int i = 1; i <= kLines; ++i)
-            for (const char* f : kLineItems) s.insert((QLatin1String(f) + n(i)).toLower());
+            for (auto f : kLineItems) s.insert(f(i).toLower());
         return s;
     }();
     return saved.contains(itemName.toLower());
 }
 
-bool ExportInvoiceWindow::keyItemFilled() const { return !itemText(QStringLiteral("zdGouHComp")).trimmed().isEmpty(); }
+bool ExportInvoiceWindow::keyItemFilled() const { return !itemText(items::zdGouHComp).trimmed().isEmpty(); }
 
 void ExportInvoiceWindow::writeColumns(BillRow& row) {
-    const BillRow mine = rowFromItems(itemValues(), moneyName_, moneyCode_, SelDate()->date());
+    const BillRow mine = rowFromItems(itemValues(), moneyName(), getMoneyCode(), SelDate()->date());
     for (auto it = mine.begin(); it != mine.end(); ++it) row.insert(it.key(), it.value());
 }
 
@@ -605,19 +546,18 @@ void ExportInvoiceWindow::readColumns(const BillRow& row) {
         if (i >= 0) list->setCurrentIndex(i);
     }
     currencyChanged(money.isEmpty() ? list->currentText() : money);
-    const ItemValues items = itemsFromRow(row);
-    for (auto it = items.begin(); it != items.end(); ++it) setItemText(it.key(), it.value());
-    const QString rate = items.value(QStringLiteral("zdExchRate"));
+    const ItemValues values = itemsFromRow(row);
+    for (auto it = values.begin(); it != values.end(); ++it) setItemText(it.key(), it.value());
+    const QString rate = values.value(items::zdExchRate);
     if (!rate.trimmed().isEmpty()) {
         const QSignalBlocker block(rateEdit_);
         rateEdit_->setText(rate);
     }
     // Sales amounts from quantity and price, then every total.
     for (int i = 1; i <= kLines; ++i) {
-        const auto r = export_invoice::lineSum(items.value(QStringLiteral("zdAmount") + n(i)),
-                                               items.value(QStringLiteral("zdPrice") + n(i)));
-        if (r.state == LineSum::State::Ok) setItemText(QStringLiteral("zdSum") + n(i), r.text);
-        else if (r.state == LineSum::State::Empty) setItemText(QStringLiteral("zdSum") + n(i), QString());
+        const auto r = sheet_.saleLine(values.value(items::zdAmount(i)), values.value(items::zdPrice(i)));
+        if (r.state == AmountSheet::SaleLine::State::Ok) setItemText(items::zdSum(i), r.text);
+        else if (r.state == AmountSheet::SaleLine::State::Empty) setItemText(items::zdSum(i), QString());
     }
     recomputeTotals();
 }
@@ -629,14 +569,13 @@ bool ExportInvoiceWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (w && event->type() == QEvent::MouseButtonPress) {
         const QString name = w->objectName();
-        if (name.compare(QLatin1String("ZDWAIHJDX"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("zdRmbHJDX"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("zdFobWaiHJXX"), Qt::CaseInsensitive) == 0 || w == bgImage())
-            recomputeTotals();
+        for (const QString& nm : {items::ZDWAIHJDX, items::zdRmbHJDX, items::zdFobWaiHJXX})
+            if (name.compare(nm, Qt::CaseInsensitive) == 0) recomputeTotals();
+        if (w == bgImage()) recomputeTotals();
     }
     if (w && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        auto* buyer = qobject_cast<QComboBox*>(item(QStringLiteral("zdGouHComp")));
+        auto* buyer = qobject_cast<QComboBox*>(item(items::zdGouHComp));
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && buyer &&
             (w == buyer || w == buyer->lineEdit()) && context().persons) {
             const QString t = buyer->currentText().trimmed();

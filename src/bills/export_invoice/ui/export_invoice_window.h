@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/amount_sheet.h"
 #include "bills/export_invoice/export_invoice_logic.h"
 #include "bills/ui/bill_form_frame.h"
 
@@ -35,13 +36,8 @@ public:
     // Text typed into the option bar's rate.
     void rateTyped(const QString& text);
 
-    QString moneyName() const { return moneyName_; }
-    QString moneyCode() const { return moneyCode_; }
-    QCheckBox* option(const QString& name) const;
-    QComboBox* optionList(const QString& name) const;
+    QString moneyCode() { return getMoneyCode(); }
     QLineEdit* rateEdit() const { return rateEdit_; }
-    void fillDateItems() override;
-    void applyDateVisibility();
 
     // "保存(&S)" and "复制(&C)" of this form.
     bool btSaveCheckClick();
@@ -50,7 +46,6 @@ public:
 protected:
     std::vector<ItemDecl> itemDecls() const override;
     void buildOptions(QHBoxLayout* bar) override;
-    QString optionKey(const QString& controlName) const override;
     void clearBillValues() override;
     bool savePreconditions() override;
     void writeColumns(BillRow& row) override;
@@ -58,16 +53,16 @@ protected:
     bool keyItemFilled() const override;
     void afterOptionsLoaded() override;
     void afterTemplateLoaded() override;
-    QString moneyCodeForPrint() override { return moneyCode_; }
+    QString moneyCodeForPrint() override { return getMoneyCode(); }
+    // The invoice number stays after "打印并保存".
+    QString nextBillClears() const override { return QString(); }
     QString savedDateColumn() const override { return QStringLiteral("出票日期"); }
     void setOwnSide(const contacts::TPerson& p) override { setSender(p); }
     void setCounterParty(const contacts::TPerson& p) override { setReceiver(p); }
     QString counterPartyName() const override;
     QString counterPartyTitle() const override { return QStringLiteral("选取购货方单位"); }
     QString ownSideTitle() const override { return QStringLiteral("选取销货方单位"); }
-    QString pickZoneAnchor(bool ownSide) const override {
-        return ownSide ? QStringLiteral("zdXiaoHComp") : QStringLiteral("zdGouHComp");
-    }
+    QString pickZoneAnchor(bool ownSide) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool savedItem(const QString& itemName) const override;
 
@@ -80,10 +75,9 @@ private:
     void companyChosen(bool seller, const QString& name);
     void rememberRate();
     ItemValues itemValues() const;
-    void applyTotals(const Totals& t);
+    void applyTotals(const AmountSheet::ForeignTotals& t);
 
-    QString moneyName_ = QStringLiteral("人民币");
-    QString moneyCode_;
+    AmountSheet sheet_;
     QLineEdit* rateEdit_ = nullptr;
     bool inTotals_ = false;
 };

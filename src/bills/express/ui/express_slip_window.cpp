@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "bills/express/express_items.h"
 #include "bills/express/express_logic.h"
 #include "contacts/lookups.h"
 #include "contacts/person_store.h"
@@ -31,13 +32,14 @@
 namespace bills::express::ui {
 
 using bills::ui::BillFormFrame;
+namespace items = bills::express::items;
 
 namespace {
 
 const QString kHint = QStringLiteral("提示");
 
-bool named(const QWidget* w, const char* name) {
-    return w && w->objectName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+bool named(const QWidget* w, const QString& name) {
+    return w && w->objectName().compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // The first widget after (or before) w that takes the keyboard by Tab.
@@ -69,75 +71,67 @@ ExpressSlipWindow::ExpressSlipWindow(bills::ui::BillContext context, QWidget* pa
 
 std::vector<BillFormFrame::ItemDecl> ExpressSlipWindow::itemDecls() const {
     std::vector<ItemDecl> s;
-    auto add = [&s](const char* name, ItemKind k, const char* hint = "") {
-        s.push_back({QLatin1String(name), k, QString::fromUtf8(hint)});
+    auto add = [&s](const QString& name, ItemKind k, const char* hint = "") {
+        s.push_back({name, k, QString::fromUtf8(hint)});
     };
     const auto E = ItemKind::Edit;
     const auto C = ItemKind::Combo;
     const auto M = ItemKind::Memo;
-    add("zdHKR", C, "寄件单位");
-    add("zdHKRLXR", E, "寄方联系人");
-    add("zdHKRS", E, "寄方所在省");
-    add("zdHKRXS", E, "寄方所在县/市");
-    add("edtFJRTown", E, "发件人镇/区");
-    add("zdHkrDZ", M, "寄方地址");
-    add("zdhkrDH", E, "寄方联系电话");
-    add("hkrHandset", E, "寄件方手机");
-    add("edtCountryFrom", E, "寄方所在国家");
-    add("zdHKRYB", E, "寄方邮编");
-    add("zdJFKHBM", E, "寄方客户编号");
-    add("zdSign", C, "寄件人签名");
-    add("cbFromSite", C, "始发站");
-    add("zdSKR", C, "收件单位");
-    add("zdSKRLXR", E, "收方联系人");
-    add("zdSKRS", E, "收方所在省");
-    add("zdSKRXS", E, "收方所在县/市");
-    add("edtSJRTown", E, "收件人镇/区");
-    add("zdSkrDZ", M, "收件方地址");
-    add("zdskrDH", E, "收方联系电话");
-    add("skrHandset", E, "收方手机");
-    add("edtCountryDest", E, "收方所在国家");
-    add("zdSKRYB", E, "收方邮编");
-    add("zdSFKHBM", E, "收方客户编号");
-    add("cbDestSite", C, "目的站");
-    add("zdPJBH", E, "速递单号");
-    add("zdUserCode", C, "快递帐号");
-    add("zdWPNR", M, "物品内容");
-    add("edtAmount", C, "件数");
-    add("edtWeight", E, "重量");
-    add("zdTiJi", E, "体积");
-    add("zdBz", M, "备注说明");
-    add("edtMoney", E, "总费用");
-    add("zdYunFee", E, "运费");
-    add("zdBJJE", E, "保价金额");
-    add("zdBJFee", E, "保价费");
-    add("zdDaisJE", E, "代收金额");
-    add("zdShouxuFee", E, "手续费");
-    add("zdJiaJiFee", E, "加急费");
-    add("zdBaoZFee", E, "包装费");
-    add("zdSongHFee", E, "送货费");
-    add("zdQiTaFee", E, "其他费");
-    add("zdJEDX1", E);
-    add("zdNian", E, "寄出年");
-    add("zdYue", E, "寄出月");
-    add("zdRi", E, "寄出日");
-    add("zdTime", E, "寄出时");
-    add("zdDef1", C, "自定义1");
-    add("zdDef2", C, "自定义2");
-    add("zdDef3", E, "自定义3");
-    add("zdDef4", E, "自定义4");
-    add("zdDef5", E, "自定义5");
-    add("zdTxt1", E, "固定文字");
-    add("zdTxt2", E, "固定文字");
+    add(items::zdHKR, C, "寄件单位");
+    add(items::zdHKRLXR, E, "寄方联系人");
+    add(items::zdHKRS, E, "寄方所在省");
+    add(items::zdHKRXS, E, "寄方所在县/市");
+    add(items::edtFJRTown, E, "发件人镇/区");
+    add(items::zdHkrDZ, M, "寄方地址");
+    add(items::zdhkrDH, E, "寄方联系电话");
+    add(items::hkrHandset, E, "寄件方手机");
+    add(items::edtCountryFrom, E, "寄方所在国家");
+    add(items::zdHKRYB, E, "寄方邮编");
+    add(items::zdJFKHBM, E, "寄方客户编号");
+    add(items::zdSign, C, "寄件人签名");
+    add(items::cbFromSite, C, "始发站");
+    add(items::zdSKR, C, "收件单位");
+    add(items::zdSKRLXR, E, "收方联系人");
+    add(items::zdSKRS, E, "收方所在省");
+    add(items::zdSKRXS, E, "收方所在县/市");
+    add(items::edtSJRTown, E, "收件人镇/区");
+    add(items::zdSkrDZ, M, "收件方地址");
+    add(items::zdskrDH, E, "收方联系电话");
+    add(items::skrHandset, E, "收方手机");
+    add(items::edtCountryDest, E, "收方所在国家");
+    add(items::zdSKRYB, E, "收方邮编");
+    add(items::zdSFKHBM, E, "收方客户编号");
+    add(items::cbDestSite, C, "目的站");
+    add(items::zdPJBH, E, "速递单号");
+    add(items::zdUserCode, C, "快递帐号");
+    add(items::zdWPNR, M, "物品内容");
+    add(items::edtAmount, C, "件数");
+    add(items::edtWeight, E, "重量");
+    add(items::zdTiJi, E, "体积");
+    add(items::zdBz, M, "备注说明");
+    add(items::edtMoney, E, "总费用");
+    add(items::zdYunFee, E, "运费");
+    add(items::zdBJJE, E, "保价金额");
+    add(items::zdBJFee, E, "保价费");
+    add(items::zdDaisJE, E, "代收金额");
+    add(items::zdShouxuFee, E, "手续费");
+    add(items::zdJiaJiFee, E, "加急费");
+    add(items::zdBaoZFee, E, "包装费");
+    add(items::zdSongHFee, E, "送货费");
+    add(items::zdQiTaFee, E, "其他费");
+    add(items::zdJEDX1, E);
+    add(items::zdNian, E, "寄出年");
+    add(items::zdYue, E, "寄出月");
+    add(items::zdRi, E, "寄出日");
+    add(items::zdTime, E, "寄出时");
+    add(items::zdDef(1), C, "自定义1");
+    add(items::zdDef(2), C, "自定义2");
+    add(items::zdDef(3), E, "自定义3");
+    add(items::zdDef(4), E, "自定义4");
+    add(items::zdDef(5), E, "自定义5");
+    add(items::zdTxt(1), E, "固定文字");
+    add(items::zdTxt(2), E, "固定文字");
     return s;
-}
-
-QCheckBox* ExpressSlipWindow::option(const QString& name) const {
-    return shortbar()->findChild<QCheckBox*>(name);
-}
-
-QComboBox* ExpressSlipWindow::optionList(const QString& name) const {
-    return shortbar()->findChild<QComboBox*>(name);
 }
 
 QComboBox* ExpressSlipWindow::popupList(const QString& name) const {
@@ -149,25 +143,14 @@ QPlainTextEdit* ExpressSlipWindow::memo(const QString& name) const {
 }
 
 void ExpressSlipWindow::buildOptions(QHBoxLayout* bar) {
-    auto check = [&](const char* name, const QString& caption, const QString& hint = QString()) {
-        auto* c = new QCheckBox(caption, shortbar());
-        c->setObjectName(QLatin1String(name));
-        if (!hint.isEmpty()) c->setToolTip(hint);
-        bar->addWidget(c);
-        return c;
-    };
-    check("cfgWantPrintRQ", QStringLiteral("打印日期"));
-    check("ckHandset2Phone", QStringLiteral("合并手机到电话"),
-          QStringLiteral("当手机不可填写时才有效！"));
-    check("ckPrintFJROnly", QStringLiteral("仅打印发件人"));
-    check("ckPrintSJROnly", QStringLiteral("仅打印收件方"));
-    check("cfgDestSiteIsCity", QStringLiteral("目的站=城市"));
-    bar->addWidget(new QLabel(QStringLiteral("金额大写1格式:"), shortbar()));
-    auto* format = new QComboBox(shortbar());
-    format->setObjectName(QStringLiteral("cfgJEDXFormat"));
-    format->addItems(amountFormats());
-    format->setCurrentIndex(amountFormats().indexOf(kFiguresFormat));
-    bar->addWidget(format);
+    OptionRows rows(shortbar());
+    rows.check("cfgWantPrintRQ", QStringLiteral("打印日期"), false);
+    rows.check("ckHandset2Phone", QStringLiteral("合并手机到电话"), false, QStringLiteral("当手机不可填写时才有效！"));
+    rows.check("ckPrintFJROnly", QStringLiteral("仅打印发件人"), false);
+    rows.check("ckPrintSJROnly", QStringLiteral("仅打印收件方"), false);
+    rows.check("cfgDestSiteIsCity", QStringLiteral("目的站=城市"), false);
+    rows.list("cfgJEDXFormat", QStringLiteral("金额大写1格式:"), amountFormats(), kFiguresFormat);
+    bar->addWidget(rows.widget());
 }
 
 void ExpressSlipWindow::customizeToolbar() {
@@ -180,8 +163,8 @@ void ExpressSlipWindow::customizeToolbar() {
         // The pick placeholder is no receiver: the block loses it before it is stored.
         disconnect(b, &QToolButton::clicked, this, nullptr);
         connect(b, &QToolButton::clicked, this, [this] {
-            if (itemText(QStringLiteral("zdSKR")) == printing::kReceiverPlaceholder)
-                setItemText(QStringLiteral("zdSKR"), QString());
+            if (itemText(items::zdSKR) == printing::kReceiverPlaceholder)
+                setItemText(items::zdSKR, QString());
             btSaveSKRClick();
         });
     }
@@ -226,8 +209,8 @@ void ExpressSlipWindow::setDropDownCounts() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int h = screen ? screen->geometry().height() : 768;
     const int parties = h <= 799 ? 23 : (h > 899 ? 50 : 35);
-    for (const char* nm : {"zdHKR", "zdSKR"})
-        if (auto* c = qobject_cast<QComboBox*>(item(QLatin1String(nm))))
+    for (const QString& nm : {items::zdHKR, items::zdSKR})
+        if (auto* c = qobject_cast<QComboBox*>(item(nm)))
             c->setMaxVisibleItems(parties);
     cbFirstTypeName()->setMaxVisibleItems(h <= 1000 ? 26 : 35);
 }
@@ -266,55 +249,51 @@ void ExpressSlipWindow::createPopups() {
 void ExpressSlipWindow::wireItems() {
     for (const QString& name : trackedItems()) {
         std::function<void()> fn;
-        if (name == QLatin1String("hkrHandset"))
+        if (name == items::hkrHandset)
             fn = [this] { handsetChanged(false); };
-        else if (name == QLatin1String("skrHandset"))
+        else if (name == items::skrHandset)
             fn = [this] { handsetChanged(true); };
-        else if (name == QLatin1String("zdSKRXS"))
+        else if (name == items::zdSKRXS)
             fn = [this] { zdSKRXSChange(); };
         trackChanges(name, fn);
     }
-    auto combo = [this](const char* nm) {
-        return qobject_cast<QComboBox*>(item(QLatin1String(nm)));
-    };
-    combo("zdHKR")->lineEdit()->setMaxLength(80);
-    combo("zdSKR")->lineEdit()->setMaxLength(80);
-    combo("zdSign")->lineEdit()->setMaxLength(50);
-    combo("zdUserCode")->lineEdit()->setMaxLength(50);
+    auto combo = [this](const QString& nm) { return qobject_cast<QComboBox*>(item(nm)); };
+    combo(items::zdHKR)->lineEdit()->setMaxLength(80);
+    combo(items::zdSKR)->lineEdit()->setMaxLength(80);
+    combo(items::zdSign)->lineEdit()->setMaxLength(50);
+    combo(items::zdUserCode)->lineEdit()->setMaxLength(50);
     QStringList pieces;
     for (int i = 1; i <= 10; ++i) pieces << QString::number(i);
     pieces << QStringLiteral("20") << QStringLiteral("30") << QStringLiteral("50")
            << QStringLiteral("100");
     {
-        QComboBox* amount = combo("edtAmount");
+        QComboBox* amount = combo(items::edtAmount);
         const QSignalBlocker block(amount);
         amount->addItems(pieces);
         amount->setCurrentIndex(-1);
         amount->setEditText(QString());
     }
 
-    for (const char* nm : {"zdHKR", "zdSKR"}) {
+    for (const QString& nm : {items::zdHKR, items::zdSKR}) {
         QComboBox* c = combo(nm);
-        const bool sender = qstrcmp(nm, "zdHKR") == 0;
+        const bool sender = nm == items::zdHKR;
         c->installEventFilter(this);
         c->lineEdit()->installEventFilter(this);
         connect(c, &QComboBox::activated, this,
                 [this, c, sender](int i) { companyChosen(c, i, sender); });
     }
-    for (const char* nm : {"zdSign", "cbFromSite", "zdDef1", "zdDef2"})
+    for (const QString& nm : {items::zdSign, items::cbFromSite, items::zdDef(1), items::zdDef(2)})
         combo(nm)->installEventFilter(this);
-    for (const char* nm : {"zdHKRS", "zdSKRS", "zdHKRXS", "zdSKRXS", "edtCountryFrom",
-                           "edtCountryDest", "zdhkrDH", "zdskrDH", "zdJEDX1"})
-        item(QLatin1String(nm))->installEventFilter(this);
+    for (const QString& nm : {items::zdHKRS, items::zdSKRS, items::zdHKRXS, items::zdSKRXS, items::edtCountryFrom,
+                           items::edtCountryDest, items::zdhkrDH, items::zdskrDH, items::zdJEDX1})
+        item(nm)->installEventFilter(this);
     for (const QString& nm : feeItems()) item(nm)->installEventFilter(this);
-    for (const char* nm : {"zdHkrDZ", "zdSkrDZ", "zdBz", "zdWPNR"}) {
-        QPlainTextEdit* m = memo(QLatin1String(nm));
+    for (const QString& nm : {items::zdHkrDZ, items::zdSkrDZ, items::zdBz, items::zdWPNR}) {
+        QPlainTextEdit* m = memo(nm);
         m->installEventFilter(this);
         m->viewport()->installEventFilter(this);
     }
 
-    connect(option(QStringLiteral("cfgWantPrintRQ")), &QCheckBox::toggled, this,
-            [this] { applyDateVisibility(); });
     connect(option(QStringLiteral("ckPrintFJROnly")), &QCheckBox::toggled, this,
             [this] { applyPrintSides(); });
     connect(option(QStringLiteral("ckPrintSJROnly")), &QCheckBox::toggled, this,
@@ -323,12 +302,12 @@ void ExpressSlipWindow::wireItems() {
             [this](bool on) { handsetToPhoneToggled(on); });
     connect(option(QStringLiteral("cfgDestSiteIsCity")), &QCheckBox::toggled, this,
             [this](bool on) {
-                if (on && !itemText(QStringLiteral("zdSKRXS")).isEmpty()) zdSKRXSChange();
+                if (on && !itemText(items::zdSKRXS).isEmpty()) zdSKRXSChange();
             });
     connect(optionList(QStringLiteral("cfgJEDXFormat")), &QComboBox::currentTextChanged, this,
             [this] {
                 if (jedxTyped_.isEmpty()) return;
-                setItemText(QStringLiteral("zdJEDX1"), jedxTyped_);
+                setItemText(items::zdJEDX1, jedxTyped_);
                 jedxShown_.clear();
                 zdJEDX1Exit();
             });
@@ -364,8 +343,10 @@ contacts::TPerson ExpressSlipWindow::receiverAsPerson() const {
     return p;
 }
 
+QString ExpressSlipWindow::pickZoneAnchor(bool ownSide) const { return ownSide ? items::zdHKR : items::zdSKR; }
+
 QString ExpressSlipWindow::counterPartyName() const {
-    return itemText(QStringLiteral("zdSKR"));
+    return itemText(items::zdSKR);
 }
 
 void ExpressSlipWindow::fillCounterPartyForSave(contacts::TPerson& p) const {
@@ -387,7 +368,7 @@ void ExpressSlipWindow::beforePartyPick(bool) {
 
 void ExpressSlipWindow::companyEnter(bool sender) {
     const QString text =
-        itemText(sender ? QStringLiteral("zdHKR") : QStringLiteral("zdSKR")).trimmed();
+        itemText(sender ? items::zdHKR : items::zdSKR).trimmed();
     if (text.isEmpty() || !context().persons) return;
     auto p = context().persons->fetchPersonByName(text);
     if (!p) p = context().persons->fetchPersonByInputCode(text);
@@ -399,7 +380,7 @@ void ExpressSlipWindow::companyEnter(bool sender) {
 }
 
 void ExpressSlipWindow::companyChosen(QComboBox* combo, int index, bool sender) {
-    if (isLoading || !context().persons || index < 0) return;
+    if (isLoading() || !context().persons || index < 0) return;
     const auto p = context().persons->fetchPersonByName(combo->itemText(index));
     if (!p) return;
     if (sender)
@@ -454,15 +435,15 @@ void ExpressSlipWindow::handsetToPhoneToggled(bool on) {
 void ExpressSlipWindow::zdSKRXSChange() {
     const QCheckBox* c = option(QStringLiteral("cfgDestSiteIsCity"));
     if (!c || !c->isChecked()) return;
-    const QString city = itemText(QStringLiteral("zdSKRXS"));
-    if (city != itemText(QStringLiteral("cbDestSite")))
-        setItemText(QStringLiteral("cbDestSite"), city);
+    const QString city = itemText(items::zdSKRXS);
+    if (city != itemText(items::cbDestSite))
+        setItemText(items::cbDestSite, city);
 }
 
 // ---------------------------------------------------------------- amount
 
 void ExpressSlipWindow::zdJEDX1Exit() {
-    auto* e = qobject_cast<QLineEdit*>(item(QStringLiteral("zdJEDX1")));
+    auto* e = qobject_cast<QLineEdit*>(item(items::zdJEDX1));
     if (!e || jedxConverting_) return;
     const QString text = e->text();
     // Still showing what the typed figures became: nothing new to convert.
@@ -474,7 +455,7 @@ void ExpressSlipWindow::zdJEDX1Exit() {
     switch (r.outcome) {
         case AmountText::Outcome::Invalid:
             jedxShown_.clear();
-            if (!isLoading) sink().inform(kInvalidAmountMessage, kHint);
+            if (!isLoading()) sink().inform(kInvalidAmountMessage, kHint);
             break;
         case AmountText::Outcome::Converted:
             jedxConverting_ = true;
@@ -489,7 +470,7 @@ void ExpressSlipWindow::zdJEDX1Exit() {
 }
 
 void ExpressSlipWindow::zdJEDX1Enter() {
-    auto* e = qobject_cast<QLineEdit*>(item(QStringLiteral("zdJEDX1")));
+    auto* e = qobject_cast<QLineEdit*>(item(items::zdJEDX1));
     if (!e) return;
     if (!jedxTyped_.isEmpty() && e->text() == jedxShown_ && e->text() != jedxTyped_) {
         jedxConverting_ = true;
@@ -514,33 +495,32 @@ QWidget* ExpressSlipWindow::popupOwner(QWidget* w) const {
 
 QComboBox* ExpressSlipWindow::showPopupFor(QWidget* target) {
     if (!target) return nullptr;
-    const QString n = target->objectName().toLower();
+    auto is = [target](const QString& name) { return named(target, name); };
     QComboBox* list = nullptr;
     QStringList values;
     bool refill = false;
-    if (n == QLatin1String("zdhkrs") || n == QLatin1String("zdskrs")) {
+    if (is(items::zdHKRS) || is(items::zdSKRS)) {
         list = popupList(QStringLiteral("Cb_S"));
         if (!popupFilled_.value(list) && context().lookups)
             values = context().lookups->loadProvinces();
-    } else if (n == QLatin1String("zdhkrxs") || n == QLatin1String("zdskrxs")) {
+    } else if (is(items::zdHKRXS) || is(items::zdSKRXS)) {
         list = popupList(QStringLiteral("Cb_XS"));
-        const QString province = itemText(n == QLatin1String("zdhkrxs") ? QStringLiteral("zdHKRS")
-                                                                        : QStringLiteral("zdSKRS"));
+        const QString province = itemText(is(items::zdHKRXS) ? items::zdHKRS : items::zdSKRS);
         if (!province.trimmed().isEmpty() && context().lookups) {
             values = context().lookups->loadCitysByProvince(province.trimmed());
             refill = true;
         }
-    } else if (n == QLatin1String("edtcountryfrom") || n == QLatin1String("edtcountrydest")) {
+    } else if (is(items::edtCountryFrom) || is(items::edtCountryDest)) {
         list = popupList(QStringLiteral("cbCountry"));
-    } else if (n == QLatin1String("zdbz")) {
+    } else if (is(items::zdBz)) {
         list = popupList(QStringLiteral("cbBZ"));
         if (!popupFilled_.value(list))
-            values = dictionary(QStringLiteral("备注"), QStringLiteral("%1,0").arg(currentTypeId));
-    } else if (n == QLatin1String("zdwpnr")) {
+            values = dictionary(QStringLiteral("备注"), QStringLiteral("%1,0").arg(currentTypeId()));
+    } else if (is(items::zdWPNR)) {
         list = popupList(QStringLiteral("cb_zdWPNR"));
         if (!popupFilled_.value(list))
             values =
-                dictionary(QStringLiteral("物品内容"), QStringLiteral("0,%1").arg(currentTypeId));
+                dictionary(QStringLiteral("物品内容"), QStringLiteral("0,%1").arg(currentTypeId()));
     }
     if (!list) return nullptr;
     if (refill) {
@@ -612,24 +592,24 @@ void ExpressSlipWindow::fillList(QComboBox* combo, const QStringList& values, bo
 void ExpressSlipWindow::fillOnEntry(QWidget* w) {
     auto* c = qobject_cast<QComboBox*>(w);
     if (!c) return;
-    const QString id = QString::number(currentTypeId);
-    if (named(c, "zdSign") || named(c, "cbFromSite")) {
+    const QString id = QString::number(currentTypeId());
+    if (named(c, items::zdSign) || named(c, items::cbFromSite)) {
         if (c->count() == 0)
             fillList(c,
-                     dictionary(named(c, "zdSign") ? QStringLiteral("发件人签名")
+                     dictionary(named(c, items::zdSign) ? QStringLiteral("发件人签名")
                                                    : QStringLiteral("始发站"),
                                 QStringLiteral("0,") + id),
                      false);
         // A signature or station of one's own stays; an empty one takes the first entry.
         if (c->count() > 0 && c->currentText().isEmpty()) c->setCurrentIndex(0);
-    } else if ((named(c, "zdDef1") || named(c, "zdDef2")) && c->count() == 0) {
+    } else if ((named(c, items::zdDef(1)) || named(c, items::zdDef(2))) && c->count() == 0) {
         const QString dict =
-            named(c, "zdDef1") ? QStringLiteral("自定义1") : QStringLiteral("自定义2");
+            named(c, items::zdDef(1)) ? QStringLiteral("自定义1") : QStringLiteral("自定义2");
         QStringList values = dictionary(dict, id);
         if (values.isEmpty()) values = dictionary(dict, QStringLiteral("0"));
         fillList(c, values, false);
-    } else if (named(c, "zdHKR") || named(c, "zdSKR")) {
-        loadCompanyList(c, named(c, "zdHKR"));
+    } else if (named(c, items::zdHKR) || named(c, items::zdSKR)) {
+        loadCompanyList(c, named(c, items::zdHKR));
     }
 }
 
@@ -662,27 +642,11 @@ void ExpressSlipWindow::applyPrintSides() {
     }
 }
 
-void ExpressSlipWindow::applyDateVisibility() {
-    if (!layoutCache()) return;
-    if (option(QStringLiteral("cfgWantPrintRQ"))->isChecked()) {
-        restoreFromTemplate(dateItems());
-        fillDateItems();
-    } else {
-        for (const QString& n : dateItems())
-            if (QWidget* w = item(n)) w->hide();
-    }
-}
-
-void ExpressSlipWindow::fillDateItems() {
-    const QDate d = SelDate()->date();
-    setItemText(QStringLiteral("zdNian"), printing::yearItemText(d.year(), false));
-    setItemText(QStringLiteral("zdYue"), printing::twoDigitItemText(d.month()));
-    setItemText(QStringLiteral("zdRi"), printing::twoDigitItemText(d.day()));
-}
+QStringList ExpressSlipWindow::dateItems() const { return express::dateItems(); }
 
 void ExpressSlipWindow::applyAddressFonts(bool atTemplateLoad) {
-    for (const char* nm : {"zdHkrDZ", "zdSkrDZ"}) {
-        QPlainTextEdit* m = memo(QLatin1String(nm));
+    for (const QString& nm : {items::zdHkrDZ, items::zdSkrDZ}) {
+        QPlainTextEdit* m = memo(nm);
         if (!m) continue;
         // Lines as a 9 pt font wraps them in the memo's width, so the count
         // does not change with the size it decides.
@@ -695,7 +659,7 @@ void ExpressSlipWindow::applyAddressFonts(bool atTemplateLoad) {
             const int advance = fm.horizontalAdvance(b.text());
             lines += width > 10 ? std::max(1, (advance + width - 1) / width) : 1;
         }
-        const bool receiver = named(m, "zdSkrDZ");
+        const bool receiver = named(m, items::zdSkrDZ);
         const int size = addressFontSize(lines, m->height(), atTemplateLoad && receiver ? 22 : 23);
         if (m->font().pointSize() != size) {
             QFont f = m->font();
@@ -706,10 +670,10 @@ void ExpressSlipWindow::applyAddressFonts(bool atTemplateLoad) {
 }
 
 void ExpressSlipWindow::afterOptionsLoaded() {
-    const QString id = QString::number(currentTypeId);
-    fillList(qobject_cast<QComboBox*>(item(QStringLiteral("zdSign"))),
+    const QString id = QString::number(currentTypeId());
+    fillList(qobject_cast<QComboBox*>(item(items::zdSign)),
              dictionary(QStringLiteral("发件人签名"), QStringLiteral("0,") + id), true);
-    fillList(qobject_cast<QComboBox*>(item(QStringLiteral("cbFromSite"))),
+    fillList(qobject_cast<QComboBox*>(item(items::cbFromSite)),
              dictionary(QStringLiteral("始发站"), QStringLiteral("0,") + id), true);
     {
         // Not remembered by "记住选项"; read the way the other options are.
@@ -722,12 +686,10 @@ void ExpressSlipWindow::afterOptionsLoaded() {
     applyAddressFonts(true);
     // The new template may print the amount in another format.
     if (!jedxTyped_.isEmpty()) {
-        const bool loading = isLoading;
-        isLoading = true;
-        setItemText(QStringLiteral("zdJEDX1"), jedxTyped_);
+        const LoadingScope loading(*this);
+        setItemText(items::zdJEDX1, jedxTyped_);
         jedxShown_.clear();
         zdJEDX1Exit();
-        isLoading = loading;
     }
 }
 
@@ -741,9 +703,9 @@ void ExpressSlipWindow::afterTemplateLoaded() {
 
 void ExpressSlipWindow::clearBillValues() {
     setReceiver(nullptr);
-    for (const char* nm :
-         {"zdPJBH", "cbDestSite", "edtWeight", "edtMoney", "edtAmount", "zdWPNR", "zdBz"})
-        setItemText(QLatin1String(nm), QString());
+    for (const QString& nm :
+         {items::zdPJBH, items::cbDestSite, items::edtWeight, items::edtMoney, items::edtAmount, items::zdWPNR, items::zdBz})
+        setItemText(nm, QString());
 }
 
 bool ExpressSlipWindow::savedItem(const QString& itemName) const {
@@ -754,13 +716,13 @@ bool ExpressSlipWindow::savedItem(const QString& itemName) const {
     }();
     // The amount field swaps between the typed figures and their format on
     // entry and exit: only an edit of it counts.
-    if (itemName.compare(QLatin1String("zdJEDX1"), Qt::CaseInsensitive) == 0) return !jedxConverting_;
+    if (itemName.compare(items::zdJEDX1, Qt::CaseInsensitive) == 0) return !jedxConverting_;
     return saved.contains(itemName.toLower());
 }
 
 bool ExpressSlipWindow::keyItemFilled() const {
-    return !itemText(QStringLiteral("zdSKR")).trimmed().isEmpty() &&
-           !itemText(QStringLiteral("zdSKRLXR")).trimmed().isEmpty();
+    return !itemText(items::zdSKR).trimmed().isEmpty() &&
+           !itemText(items::zdSKRLXR).trimmed().isEmpty();
 }
 
 void ExpressSlipWindow::writeColumns(BillRow& row) {
@@ -769,7 +731,7 @@ void ExpressSlipWindow::writeColumns(BillRow& row) {
         row.insert(QStringLiteral("收件单位"), QString());
     // The amount as the slip shows it (and prints it); only when the format had
     // too few boxes for it are the typed figures kept, so the amount is not lost.
-    const QString shown = itemText(QStringLiteral("zdJEDX1"));
+    const QString shown = itemText(items::zdJEDX1);
     const bool overflow = shown == QStringLiteral("超出位数限制") && !jedxTyped_.isEmpty();
     row.insert(QStringLiteral("金额大写1"), overflow ? jedxTyped_ : shown);
     row.insert(QStringLiteral("寄件日期"),
@@ -785,7 +747,7 @@ void ExpressSlipWindow::readColumns(const BillRow& row) {
         const QString stored = row.value(QStringLiteral("金额大写1"));
         const QString figures =
             figuresOfAmountText(stored, optionList(QStringLiteral("cfgJEDXFormat"))->currentText());
-        setItemText(QStringLiteral("zdJEDX1"), figures.isEmpty() ? stored : figures);
+        setItemText(items::zdJEDX1, figures.isEmpty() ? stored : figures);
         jedxShown_.clear();
         zdJEDX1Exit();
     }
@@ -804,13 +766,13 @@ bool ExpressSlipWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::FocusIn: {
             if (isPopup || raw != w) break;
-            if (named(w, "zdHKRS") || named(w, "zdSKRS") || named(w, "zdHKRXS") ||
-                named(w, "zdSKRXS") || named(w, "edtCountryFrom") || named(w, "edtCountryDest")) {
+            if (named(w, items::zdHKRS) || named(w, items::zdSKRS) || named(w, items::zdHKRXS) ||
+                named(w, items::zdSKRXS) || named(w, items::edtCountryFrom) || named(w, items::edtCountryDest)) {
                 // Clicked into: the list laid over the edit opens with that click.
                 openListAfterClick(showPopupFor(w), event);
-            } else if (named(w, "zdhkrDH") || named(w, "zdskrDH")) {
-                phoneEntered(named(w, "zdskrDH"));
-            } else if (named(w, "zdJEDX1")) {
+            } else if (named(w, items::zdhkrDH) || named(w, items::zdskrDH)) {
+                phoneEntered(named(w, items::zdskrDH));
+            } else if (named(w, items::zdJEDX1)) {
                 zdJEDX1Enter();
             } else if (list) {
                 const int before = list->count();
@@ -829,7 +791,7 @@ bool ExpressSlipWindow::eventFilter(QObject* watched, QEvent* event) {
                             list->view()->isAncestorOf(now)))
                     break;
                 if (popupTarget_.value(list)) leavePopup(list);
-            } else if (named(w, "zdJEDX1")) {
+            } else if (named(w, items::zdJEDX1)) {
                 zdJEDX1Exit();
             } else if (auto* e = qobject_cast<QLineEdit*>(w);
                        e && feeItems().contains(e->objectName())) {
@@ -852,30 +814,30 @@ bool ExpressSlipWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-                (named(w, "zdHKR") || named(w, "zdSKR"))) {
-                companyEnter(named(w, "zdHKR"));
+                (named(w, items::zdHKR) || named(w, items::zdSKR))) {
+                companyEnter(named(w, items::zdHKR));
                 return true;
             }
             break;
         }
         case QEvent::KeyRelease: {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((named(w, "zdHkrDZ") || named(w, "zdSkrDZ")) &&
+            if ((named(w, items::zdHkrDZ) || named(w, items::zdSkrDZ)) &&
                 (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace ||
                  key == Qt::Key_Delete))
                 applyAddressFonts();
             break;
         }
         case QEvent::MouseButtonDblClick: {
-            if (named(w, "zdBz") || named(w, "zdWPNR")) {
+            if (named(w, items::zdBz) || named(w, items::zdWPNR)) {
                 showPopupFor(w);
                 return true;
             }
-            if (isPopup || named(w, "zdHKR") || named(w, "zdSKR")) {
+            if (isPopup || named(w, items::zdHKR) || named(w, items::zdSKR)) {
                 if (list && list->lineEdit()) list->lineEdit()->selectAll();
                 return true;
             }
-            if (named(w, "zdHkrDZ") || named(w, "zdSkrDZ")) {
+            if (named(w, items::zdHkrDZ) || named(w, items::zdSkrDZ)) {
                 static_cast<QPlainTextEdit*>(w)->selectAll();
                 return true;
             }

@@ -11,9 +11,9 @@ namespace bills::express::ui {
 
 // The express delivery slip: a sender and a receiver from the address book,
 // shipment data, fees, an amount printed as figures, digit cells or capital
-// words. The batch print list and the address recogniser drive this window
-// through setReceiver / setSender, the print transaction, zdSKRXSChange,
-// zdJEDX1Exit and isLoading.
+// words. The address recogniser fills it through setReceiver / setSender;
+// the batch print list prints slips made from what it shows and fills it
+// for a look at one row (zdSKRXSChange, zdJEDX1Exit, a loading scope).
 // The form TfmCheckKDD.
 class ExpressSlipWindow : public bills::ui::BillFormFrame {
     Q_OBJECT
@@ -48,15 +48,11 @@ class ExpressSlipWindow : public bills::ui::BillFormFrame {
     void closePopups();
     QComboBox* popupList(const QString& name) const;
 
-    // Print-one-side and date options applied to the item controls.
+    // The print-one-side options applied to the item controls.
     void applyPrintSides();
-    void applyDateVisibility();
     // Font of the address memos from their lines and height.
     void applyAddressFonts(bool atTemplateLoad = false);
 
-    QCheckBox* option(const QString& name) const;
-    QComboBox* optionList(const QString& name) const;
-    void fillDateItems() override;
 
   protected:
     std::vector<ItemDecl> itemDecls() const override;
@@ -69,10 +65,12 @@ class ExpressSlipWindow : public bills::ui::BillFormFrame {
     void afterOptionsLoaded() override;
     void afterTemplateLoaded() override;
     QString savedDateColumn() const override { return QStringLiteral("寄件日期"); }
+    QStringList dateItems() const override;
     QString reopenCaptionKind() const override { return QStringLiteral("快递单"); }
     void setOwnSide(const contacts::TPerson& p) override { setSender(&p); }
     void setCounterParty(const contacts::TPerson& p) override { setReceiver(&p); }
     QString counterPartyName() const override;
+    QString pickZoneAnchor(bool ownSide) const override;
     QString counterPartyTitle() const override { return QStringLiteral("选择收件人资料"); }
     QString ownSideTitle() const override { return QStringLiteral("选择发件人资料"); }
     void beforePartyPick(bool ownSide) override;
