@@ -137,6 +137,19 @@ private slots:
         QVERIFY(!child<QPushButton>(k.get(), "pri")->isEnabled());
         QVERIFY(!child<QAction>(k.get(), "nInputKDDNo")->isEnabled());
         QVERIFY(!child<QPushButton>(k.get(), "btFailedSelects")->isVisibleTo(k.get()));
+
+        // The amount, stored after every line of the bill, shows right after
+        // the party, also after another query.
+        for (BillHistoryWindow* h : {static_cast<BillHistoryWindow*>(w.get()), static_cast<BillHistoryWindow*>(k.get())}) {
+            QHeaderView* header = h->grid()->horizontalHeader();
+            const auto& kind = h->kind();
+            QCOMPARE(header->visualIndex(h->model()->column(kind.amountColumn)),
+                     header->visualIndex(h->model()->column(kind.parties[0].columns[0])) + 1);
+        }
+        w->DBGrid1TitleClick(w->model()->column(QStringLiteral("顾客名称")));
+        QHeaderView* header = w->grid()->horizontalHeader();
+        QCOMPARE(header->visualIndex(w->model()->column(QStringLiteral("合计金额"))),
+                 header->visualIndex(w->model()->column(QStringLiteral("顾客名称"))) + 1);
     }
 
     void queryRunsOnlyWhenItChanged() {

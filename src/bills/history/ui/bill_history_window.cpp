@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,7 +125,9 @@ BillHistoryWindow::~BillHistoryWindow() {
 void BillHistoryWindow::buildWindow() {
     setObjectName(kind_.windowName);
     setWindowTitle(kind_.caption);
-    resize(960, 600);
+    // Wide enough for the list's first columns and the amount beside them.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    resize(std::min(1240, screen.width() - 40), std::min(640, screen.height() - 60));
 
     auto* outer = new QHBoxLayout(this);
 
@@ -502,8 +505,22 @@ void BillHistoryWindow::btQurClick() {
     const int sortAt = model_->column(sortColumn_);
     if (sortAt >= 0) grid_->horizontalHeader()->setSortIndicator(sortAt, Qt::DescendingOrder);
     grids_->GridColsWidthLoad(grid_, kind_.windowName);
+    placeAmountColumn();
     afterListChanged();
     if (kind_.rowWarningLimit > 0 && s.count > kind_.rowWarningLimit) ctx_.sink->inform(kind_.rowWarningText, kHint);
+}
+
+// The amount stands far right in the table, after every line of the bill;
+// it is shown right after the party (or the date), where a clerk looks.
+void BillHistoryWindow::placeAmountColumn() {
+    const int amount = model_->column(kind_.amountColumn);
+    const QString anchor = kind_.parties.empty() || kind_.parties[0].columns.isEmpty() ? kind_.dateColumn
+                                                                                       : kind_.parties[0].columns[0];
+    const int after = model_->column(anchor);
+    if (amount < 0 || after < 0) return;
+    QHeaderView* h = grid_->horizontalHeader();
+    const int to = h->visualIndex(after) + 1;
+    if (h->visualIndex(amount) > to) h->moveSection(h->visualIndex(amount), to);
 }
 
 void BillHistoryWindow::afterListChanged() {

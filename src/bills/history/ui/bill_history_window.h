@@ -97,6 +97,7 @@ private:
     HistoryFilter readFilters();
     void paintStates(const HistoryQuery& q);
     void resetFiltersAsAll();
+    void placeAmountColumn();
     void afterListChanged();
     void refreshNow();
     int currentRow() const;
