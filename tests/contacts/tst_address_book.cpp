@@ -282,6 +282,37 @@ private slots:
         QVERIFY(!contacts::fetchOnePerson(services, nullptr, contacts::kOwnUnit, QString()).has_value());
     }
 
+    // Picking several (the batch list's receivers): the rows selected with
+    // Ctrl when the window is closed, in the order they were clicked;
+    // closing with nothing selected picks nothing.
+    void pickSeveral() {
+        sample();
+        whenModal([&](QWidget* m) {
+            auto* w = qobject_cast<contacts::AddressBookWindow*>(m);
+            if (!w) return;
+            auto click = [w](const QString& name, Qt::KeyboardModifiers mods) {
+                for (int r = 0; r < w->model()->rowCount(); ++r)
+                    if (w->model()->data(w->model()->index(r, 1)).toString() == name) {
+                        w->grid()->scrollTo(w->model()->index(r, 1));
+                        QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, mods,
+                                          w->grid()->visualRect(w->model()->index(r, 1)).center());
+                    }
+            };
+            click(QStringLiteral("戊公司"), {});
+            click(QStringLiteral("乙公司"), Qt::ControlModifier);
+            click(QStringLiteral("丙公司"), Qt::ControlModifier);
+            w->close();
+        });
+        const auto picked = contacts::fetchPersons(services, nullptr, contacts::kOtherUnit, QStringLiteral("选取收件人"));
+        QStringList names;
+        for (const auto& p : picked) names << p.Name;
+        QCOMPARE(names, (QStringList{"戊公司", "乙公司", "丙公司"}));
+        QCOMPARE(picked[2].Phone, QStringLiteral("010-123"));
+
+        whenModal([](QWidget* m) { m->close(); });
+        QVERIFY(contacts::fetchPersons(services, nullptr, contacts::kOtherUnit, QString()).empty());
+    }
+
     // The editor shows the new id after the first save, so a second save
     // updates; "多头单位(&C)" makes a copy on purpose.
     void editorSaves() {

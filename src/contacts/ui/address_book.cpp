@@ -1,5 +1,7 @@
 #include "contacts/ui/address_book.h"
 
+#include <algorithm>
+
 #include "contacts/person_store.h"
 #include "contacts/ui/contact_editor.h"
 #include "contacts/ui/address_book_window.h"
@@ -7,15 +9,34 @@
 
 namespace contacts {
 
-std::optional<TPerson> fetchOnePerson(ContactServices& services, QWidget* parent, const QString& unitType,
-                                      const QString& title) {
-    AddressBookWindow w(services, parent);
+namespace {
+
+void openPicker(AddressBookWindow& w, const QString& unitType, const QString& title) {
     w.setTitle(title);
     w.setPickMode(true);
     if (unitType == kOtherUnit || unitType == kOwnUnit) w.showUnitType(unitType);
     else w.showAll();
     w.exec();
+}
+
+}  // namespace
+
+std::optional<TPerson> fetchOnePerson(ContactServices& services, QWidget* parent, const QString& unitType,
+                                      const QString& title) {
+    AddressBookWindow w(services, parent);
+    openPicker(w, unitType, title);
     return w.picked();
+}
+
+std::vector<TPerson> fetchPersons(ContactServices& services, QWidget* parent, const QString& unitType,
+                                  const QString& title) {
+    AddressBookWindow w(services, parent);
+    openPicker(w, unitType, title);
+    std::vector<TPerson> out = w.selectedPersons();
+    // A double-click picks its row even when a Ctrl-click took it out of the selection.
+    if (const auto p = w.picked(); p && std::none_of(out.begin(), out.end(), [&](const TPerson& o) { return o.ID == p->ID; }))
+        out.push_back(*p);
+    return out;
 }
 
 int editPersonFromBill(ContactServices& services, QWidget* parent, const TPerson& party) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "contacts/person.h"
 #include "contacts/ui/contact_services.h"
@@ -18,6 +19,13 @@ namespace contacts {
 // window without a double-click. The window is destroyed afterwards.
 std::optional<TPerson> fetchOnePerson(ContactServices& services, QWidget* parent, const QString& unitType,
                                       const QString& title);
+
+// The address book as a picker of several contacts (the batch list's
+// receivers): the contacts selected (Ctrl or Shift for more than one) when
+// the window closes, by a double-click or otherwise, in the order they
+// were selected. The window is destroyed afterwards.
+std::vector<TPerson> fetchPersons(ContactServices& services, QWidget* parent, const QString& unitType,
+                                  const QString& title);
 
 // Saves a bill's party to the address book: a party that is a stored
 // contact (ID above 0) is saved at once; otherwise the editor opens on the

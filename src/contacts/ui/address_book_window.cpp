@@ -473,6 +473,17 @@ void AddressBookWindow::gridDoubleClick(const QModelIndex& index) {
     btEditClick();
 }
 
+std::vector<TPerson> AddressBookWindow::selectedPersons() const {
+    std::vector<TPerson> out;
+    PersonStore store(*s_.db);
+    for (const QVariant& id : s_.grids->selectedValues(grid_, QStringLiteral("ID"), QString())) {
+        TPerson p;
+        p.ID = id.toInt();
+        if (p.ID > 0 && store.loadPersonByID(p) == 1) out.push_back(p);
+    }
+    return out;
+}
+
 void AddressBookWindow::btAddClick() {
     ContactEditor* e = editor();
     e->clearFields();

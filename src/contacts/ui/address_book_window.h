@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <optional>
+#include <vector>
 
 #include "contacts/person.h"
 #include "contacts/person_query.h"
@@ -46,6 +47,8 @@ public:
     void setTitle(const QString& title);
     // The contact picked by the last double-click.
     std::optional<TPerson> picked() const { return picked_; }
+    // The contacts of the selected rows, in the order they were selected.
+    std::vector<TPerson> selectedPersons() const;
 
     // Commands (public for the main window and tests).
     void btSearchClick();
