@@ -191,6 +191,7 @@ void BillFormFrame::buildFrame() {
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("toolBarCheck"));
     toolBar_->setMovable(false);
+    toolBar_->installEventFilter(this);
     addButton(QStringLiteral("btNew"), QStringLiteral("新建(&N)"), &BillFormFrame::btNewClick);
     addButton(QStringLiteral("btSaveCheck"), QStringLiteral("保存(&S)"), &BillFormFrame::btSaveCheckClick);
     addButton(QStringLiteral("btSaveAs"), QStringLiteral("复制(&C)"), &BillFormFrame::btSaveAsClick);
@@ -207,7 +208,8 @@ void BillFormFrame::buildFrame() {
     addButton(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), &BillFormFrame::btMoveXYClick);
     addButton(QStringLiteral("btSaveSKR"), QStringLiteral("存收款人"), &BillFormFrame::btSaveSKRClick);
     toolBar_->addSeparator();
-    addButton(QStringLiteral("btUpOrDown"), QStringLiteral("下"), &BillFormFrame::btUpOrDownClick);
+    addButton(QStringLiteral("btUpOrDown"), QString(), &BillFormFrame::btUpOrDownClick);
+    showToolbarPosition();
     addButton(QStringLiteral("btClose"), QStringLiteral("关  闭(&X)"), &BillFormFrame::btCloseClick);
     button(QStringLiteral("btDesign"))->setEnabled(bool(ctx_.runDesign));
     button(QStringLiteral("btMoveXY"))->setEnabled(bool(ctx_.runOffset));
@@ -402,7 +404,7 @@ void BillFormFrame::renameButton(const QString& frameName, const QString& newNam
     QToolButton* b = button(frameName);
     if (!b) return;
     b->setObjectName(newName);
-    b->setText(caption);
+    if (!caption.isEmpty()) b->setText(caption);
     buttonAliases_.insert(frameName, newName);
 }
 
@@ -1392,11 +1394,19 @@ void BillFormFrame::applyToolbarPosition(bool bottom) {
     outer_->removeWidget(toolBar_);
     if (bottom) outer_->insertWidget(3, toolBar_);
     else outer_->insertWidget(0, toolBar_);
-    if (QToolButton* b = button(QStringLiteral("btUpOrDown")))
-        b->setText(bottom ? QStringLiteral("上") : QStringLiteral("下"));
+    showToolbarPosition();
     // Pictures below their captions at the bottom, above them at the top.
     for (QToolButton* b : toolBar_->findChildren<QToolButton*>())
         b->setLayoutDirection(Qt::LeftToRight);
+}
+
+// The button says where it moves the bar, not where the bar is.
+void BillFormFrame::showToolbarPosition() {
+    QToolButton* b = button(QStringLiteral("btUpOrDown"));
+    if (!b) return;
+    b->setText(toolbarAtBottom_ ? QStringLiteral("按钮置顶") : QStringLiteral("按钮置底"));
+    b->setToolTip(toolbarAtBottom_ ? QStringLiteral("把这一排按钮移回票据上方")
+                                   : QStringLiteral("把这一排按钮移到票据下方，靠近填写的位置"));
 }
 
 void BillFormFrame::btUpOrDownClick() { applyToolbarPosition(!toolbarAtBottom_); }
@@ -1433,6 +1443,19 @@ QCheckBox* checkBoxCaptionedAt(QWidget* panel, const QPoint& at) {
 }  // namespace
 
 bool BillFormFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Buttons added, renamed or given a menu later (the express slip's) widen
+    // the bar: every command stays in sight, never behind an overflow arrow
+    // that does nothing outside a main window.
+    if (watched == toolBar_ && event->type() == QEvent::LayoutRequest &&
+        toolBar_->minimumWidth() != toolBar_->sizeHint().width()) {
+        toolBar_->setMinimumWidth(toolBar_->sizeHint().width());
+        // The window does not grow by itself once it is shown.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* w = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+            const int need = w->minimumSizeHint().width();
+            if (w->width() < need) w->resize(need, w->height());
+        });
+    }
     if (hoverMark_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         auto* w = qobject_cast<QWidget*>(watched);
         QWidget* control = w ? entryControlOf(w) : nullptr;

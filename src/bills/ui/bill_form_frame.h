@@ -228,8 +228,8 @@ protected:
     virtual QString historySaveRefusedMessage() const {
         return QStringLiteral("历史单据不能保存，请点击[复制]按钮后,再保存为新单据！");
     }
-    // Gives a toolbar button the member's own name and caption; button()
-    // still finds it under the frame's name.
+    // Gives a toolbar button the member's own name and caption (empty: the
+    // frame's); button() still finds it under the frame's name.
     void renameButton(const QString& frameName, const QString& newName, const QString& caption);
 
     // The name an option is remembered under: the control's name, the
@@ -304,6 +304,7 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
     void ensureKindItems();
     void applyToolbarPosition(bool bottom);
+    void showToolbarPosition();
     bool FormCloseQuery();
     void storePlacement();
     void restorePlacement();

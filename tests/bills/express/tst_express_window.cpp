@@ -4,6 +4,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -131,7 +134,8 @@ class TestExpressWindow : public QObject {
             auto* btn = f.w->toolBarCheck()->findChild<QToolButton*>(QLatin1String(b));
             QVERIFY2(btn && !btn->isEnabled(), b);
         }
-        QCOMPARE(f.w->button(QStringLiteral("btPosition"))->text(), QStringLiteral("下"));
+        QCOMPARE(f.w->button(QStringLiteral("btPosition"))->text(), QStringLiteral("按钮置底"));
+        QVERIFY(!f.w->button(QStringLiteral("btPosition"))->toolTip().isEmpty());
         QVERIFY(f.w->shortbar()->findChild<QToolButton*>(QStringLiteral("btRmember")));
         QComboBox* format = f.w->optionList(QStringLiteral("cfgJEDXFormat"));
         QCOMPARE(format->count(), 14);
@@ -146,7 +150,37 @@ class TestExpressWindow : public QObject {
         // The toolbar goes to the bottom and says so.
         f.w->button(QStringLiteral("btUpOrDown"))->click();
         QVERIFY(f.w->toolbarAtBottom());
-        QCOMPARE(f.w->button(QStringLiteral("btPosition"))->text(), QStringLiteral("上"));
+        QCOMPARE(f.w->button(QStringLiteral("btPosition"))->text(), QStringLiteral("按钮置顶"));
+    }
+
+    // Buttons that widen once the window is on the screen (the recogniser's
+    // menu, the batch list) widen the window in the workspace too: "关闭"
+    // never goes behind the overflow arrow.
+    void toolBarNeverOverflowsInTheWorkspace() {
+        Fixture f;
+        QVERIFY(f.open());
+        QMdiArea area;
+        area.resize(1366, 700);
+        QMdiSubWindow* sub = area.addSubWindow(f.w.get());
+        area.show();
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* paste = f.w->toolBarCheck()->findChild<QToolButton*>(QStringLiteral("btPaste"));
+        auto* menu = new QMenu(paste);
+        menu->addAction(QStringLiteral("识别并填入收件人"));
+        paste->setMenu(menu);
+        paste->setPopupMode(QToolButton::MenuButtonPopup);
+        paste->setText(QStringLiteral("地址串识别(&W)……"));
+        paste->setEnabled(true);
+        auto allShown = [&f] {
+            for (QToolButton* b : f.w->toolBarCheck()->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+                if (b->objectName() != QLatin1String("qt_toolbar_ext_button") && !b->isVisible()) return false;
+            return true;
+        };
+        QTRY_VERIFY(f.w->toolBarCheck()->width() >= f.w->toolBarCheck()->sizeHint().width());
+        QVERIFY(allShown());
+        area.removeSubWindow(f.w.get());
+        f.w->setParent(nullptr);
     }
 
     void rememberedOptionsBelongToTheTemplate() {

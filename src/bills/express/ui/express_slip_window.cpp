@@ -168,7 +168,7 @@ void ExpressSlipWindow::customizeToolbar() {
             btSaveSKRClick();
         });
     }
-    renameButton(QStringLiteral("btUpOrDown"), QStringLiteral("btPosition"), QStringLiteral("下"));
+    renameButton(QStringLiteral("btUpOrDown"), QStringLiteral("btPosition"), QString());
     renameButton(QStringLiteral("btClose"), QStringLiteral("btClose"), QStringLiteral("关闭&C"));
 
     QToolBar* bar = toolBarCheck();
