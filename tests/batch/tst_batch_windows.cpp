@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -283,6 +284,34 @@ private slots:
         answer = "x";
         f.list->btSelectTopClick();
         QCOMPARE(f.lastMessage(), QStringLiteral("输入错误的数字！"));
+    }
+
+    // "选取地址本": every contact selected in the address book becomes a
+    // receiver, several at once.
+    void receiversFromTheAddressBook() {
+        Fixture f;
+        QVERIFY(f.open());
+        QString title;
+        f.w->context().fetchPersons = [&title](QWidget*, const QString& unitType, const QString& t) {
+            title = unitType + u'|' + t;
+            std::vector<contacts::TPerson> out;
+            for (const char* name : {"甲公司", "乙公司", "丙公司"}) {
+                contacts::TPerson p;
+                p.Name = QString::fromUtf8(name);
+                p.Contactor = QStringLiteral("联系人");
+                p.City = QStringLiteral("杭州市");
+                out.push_back(p);
+            }
+            return out;
+        };
+        f.list->findChild<QPushButton*>(QStringLiteral("btFromAddr"))->click();
+        QVERIFY(title.startsWith(QStringLiteral("往来单位|选取收件人")));
+        QCOMPARE(f.list->findChild<QLineEdit*>("edtListCount")->text(), QStringLiteral("3"));
+        QCOMPARE(f.list->findChild<QLabel*>("StatusBar1")->text(), QStringLiteral("已从地址本添加 3 个收件人"));
+        QSqlQuery q(f.db.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM ReceiverList WHERE \"目的站\" = '杭州市'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+        QVERIFY(f.sink.messages.empty());
     }
 
     // The recogniser fills the express slip, or adds to the list and stays open.

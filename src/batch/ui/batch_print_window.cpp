@@ -716,20 +716,24 @@ void BatchPrintWindow::btClearClick() {
 
 void BatchPrintWindow::btFromAddrClick() {
     auto& ctx = express_->context();
-    if (!ctx.fetchOnePerson) return;
-    // The address book picks one contact per double-click; it opens again
-    // until the user closes it without a pick.
+    if (!ctx.fetchPersons) return;
+    // Every contact selected when the address book closes becomes a receiver.
     int added = 0;
-    while (auto p = ctx.fetchOnePerson(this, QStringLiteral("往来单位"), QStringLiteral("选取收件人(关闭窗口结束选取)"))) {
+    for (const contacts::TPerson& p : ctx.fetchPersons(
+             this, QStringLiteral("往来单位"),
+             QStringLiteral("选取收件人（按住Ctrl或Shift可选多个，双击或关闭窗口即添加选中的）"))) {
         contacts::TPersonKDD k;
-        static_cast<contacts::TPerson&>(k) = *p;
+        static_cast<contacts::TPerson&>(k) = p;
         k.Group.clear();
-        k.DestSite = p->City;
+        k.DestSite = p.City;
         const qint64 id = list_->addReceiverAndGoods(k);
         if (id > 0) ++added;
         else if (id < 0) ctx.sink->error(QStringLiteral("添加失败！"), kCaption);
     }
-    if (added > 0) ALoadGridData();
+    if (added > 0) {
+        ALoadGridData();
+        status_->setText(QStringLiteral("已从地址本添加 %1 个收件人").arg(added));
+    }
 }
 
 int BatchPrintWindow::moveSelectedTo(const QString& group) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "contacts/person.h"
 
@@ -52,6 +53,9 @@ struct BillContext {
     std::function<std::optional<contacts::TPerson>(QWidget* parent, const QString& unitType,
                                                    const QString& title)>
         fetchOnePerson;
+    // The address book as a picker of several contacts (the batch list).
+    std::function<std::vector<contacts::TPerson>(QWidget* parent, const QString& unitType, const QString& title)>
+        fetchPersons;
     std::function<void(QWidget* parent, const contacts::TPerson&)> editPersonFromBill;
     // The history window of a bill kind.
     std::function<void(QWidget* bill)> openHistory;

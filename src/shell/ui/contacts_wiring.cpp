@@ -65,6 +65,9 @@ grid::GridHelpers* wireContactWindows(MainWindow& main) {
         ctx.fetchOnePerson = [env](QWidget* parent, const QString& unitType, const QString& title) {
             return contacts::fetchOnePerson(env->services, parent, unitType, title);
         };
+        ctx.fetchPersons = [env](QWidget* parent, const QString& unitType, const QString& title) {
+            return contacts::fetchPersons(env->services, parent, unitType, title);
+        };
         ctx.editPersonFromBill = [env](QWidget* parent, const contacts::TPerson& party) {
             contacts::editPersonFromBill(env->services, parent, party);
         };
